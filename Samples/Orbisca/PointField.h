@@ -1,0 +1,32 @@
+// The explorer's point field: 512 x 512 sample points of the plane, each with its orbit value z,
+// its c and its escape count, and the active list that keeps the points still iterating at its
+// end. The storage and the pass come from the kernel the program is built with.
+#pragma once
+
+#include "PointStorage.h"
+
+#include <cstdint>
+#include <memory>
+
+class PointField {
+public:
+    static constexpr int kSide = 512;
+    static constexpr int kPoints = kSide * kSide;
+    static constexpr std::uint32_t kEscaped = 0x80000000u;
+    static constexpr std::uint32_t kCountMask = 0x7FFFFFFFu;
+
+    // Rebuilds the whole field over the rectangle of the plane; every point active again.
+    void SetupField(double left, double top, double right, double bottom);
+    // Advances every active point by one pass of the kernel and compacts the active list.
+    void IterateOrbisca();
+    // Rebuilds the active list and the escape-count range from the points.
+    void RelistPoints();
+
+    PointStorage points;
+    std::unique_ptr<std::int32_t[]> activeList;  // point indices; the active ones at the end
+    std::int32_t activeCount = 0;       // points still being iterated
+    std::int32_t iterationCount = 0;    // iterations applied since the last set-up
+    std::int32_t convergingCount = 0;   // active points after the last pass or relist
+    std::uint32_t minEscape = 0;        // smallest escape count; 0xFFFFFFFF when none
+    std::uint32_t maxEscape = 0;        // largest escape count; 0 when none
+};

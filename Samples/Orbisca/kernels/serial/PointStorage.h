@@ -1,0 +1,44 @@
+// Point storage of the serial kernel: separate arrays of z pairs, c pairs and counts, each
+// walked by the one-step pass. z starts at 0.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class PointStorage {
+public:
+    static constexpr int kStepsPerPass = 1;
+    static constexpr bool kZStartsAtC = false;
+
+    // Replaces the storage with `points` zero-filled points.
+    void Allocate(int points) {
+        z.reset(new double[2 * points]());
+        c.reset(new double[2 * points]());
+        counts.reset(new std::uint32_t[points]());
+    }
+
+    double ZRe(int i) const { return z[2 * i]; }
+    double ZIm(int i) const { return z[2 * i + 1]; }
+    double CRe(int i) const { return c[2 * i]; }
+    double CIm(int i) const { return c[2 * i + 1]; }
+    std::uint32_t Count(int i) const { return counts[i]; }
+
+    void SetZ(int i, double re, double im) { z[2 * i] = re; z[2 * i + 1] = im; }
+    void SetC(int i, double re, double im) { c[2 * i] = re; c[2 * i + 1] = im; }
+    void SetCount(int i, std::uint32_t count) { counts[i] = count; }
+    // Copies everything of point `from` to point `to`.
+    void CopyPoint(int from, int to) {
+        SetZ(to, ZRe(from), ZIm(from));
+        SetC(to, CRe(from), CIm(from));
+        counts[to] = counts[from];
+    }
+
+    double* ZPairs() { return z.get(); }
+    const double* CPairs() const { return c.get(); }
+    std::uint32_t* Counts() { return counts.get(); }
+
+private:
+    std::unique_ptr<double[]> z;
+    std::unique_ptr<double[]> c;
+    std::unique_ptr<std::uint32_t[]> counts;
+};

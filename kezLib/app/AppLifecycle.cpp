@@ -1,0 +1,111 @@
+// AppStartup, AppShutdown and AppWndProc. Subsystem start-up and shutdown are written into the
+// named attachment functions, each in its fixed order.
+#include "app/AppLifecycle.h"
+
+#include "app/AppGlobals.h"
+#include "app/FrameDrivers.h"
+#include "diagnostics/Console.h"
+
+#include <string>
+
+using namespace win32;
+
+namespace {
+
+const char* const kWindowClassName = "kezLibApp";
+const char* const kWindowTitle = "kezLib application";
+
+// Between "Created Window" and "Initializing application": the resource repository, then
+// graphics, then input.
+void StartSubsystems() {}
+
+// After the application object is destroyed: input, then graphics, then the resource manager.
+void StopSubsystems() {}
+
+// Messages taken by the subsystems (window size changes, hit tests, mouse movement) before the
+// frame's own handling; returns true when one of them took the message.
+bool SubsystemWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+
+}  // namespace
+
+void ShowLastErrorBox() {
+    char* systemText = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                       FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                   nullptr, GetLastError(), 0, reinterpret_cast<LPSTR>(&systemText), 0, nullptr);
+    std::string text = systemText ? systemText : "";
+    LocalFree(systemText);
+    MessageBoxA(nullptr, text.c_str(), "Application Error!", MB_ICONWARNING);
+}
+
+bool AppStartup(char* commandLine, HINSTANCE instance) {
+    g_hInstance = instance;
+    if (g_app == nullptr) {
+        MessageBoxA(nullptr, "Passed a null application object!", "Error!", MB_OK);
+        return false;
+    }
+    Console::Print("Created Application Object");
+
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_CLASSDC;
+    windowClass.lpfnWndProc = AppWndProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kWindowClassName;
+    if (RegisterClassA(&windowClass) == 0) {
+        MessageBoxA(nullptr, "Failed to Register window class!", "Error!", MB_OK);
+        ShowLastErrorBox();
+        return false;
+    }
+    Console::Print("Created Window Class");
+
+    g_hWnd = CreateWindowExA(0, kWindowClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, 100, 100, 800,
+                             600, GetDesktopWindow(), nullptr, instance, nullptr);
+    if (g_hWnd == nullptr) {
+        MessageBoxA(nullptr, "Failed to create main application window!", "Error!", MB_OK);
+        ShowLastErrorBox();
+        return false;
+    }
+    Console::Print("Created Window");
+
+    StartSubsystems();
+
+    Console::Print("Initializing application");
+    AppInit(&commandLine);
+    return true;
+}
+
+void AppShutdown() {
+    if (g_app != nullptr) {
+        g_app->DeInit();
+        delete g_app;
+        g_app = nullptr;
+        StopSubsystems();
+    }
+    if (g_hWnd != nullptr) DestroyWindow(g_hWnd);
+    g_hWnd = nullptr;
+    UnregisterClassA(kWindowClassName, g_hInstance);
+    Console::DeInit();
+}
+
+LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (SubsystemWindowMessage(window, message, wParam, lParam, &result)) return result;
+    switch (message) {
+        case WM_DESTROY:
+        case WM_CLOSE:
+            PostQuitMessage(0);
+            g_quitRequested = true;
+            return 0;
+        case WM_ACTIVATE:
+            g_appActive = LOWORD(wParam) != 0;
+            return 0;
+        case WM_PAINT:
+            ValidateRect(window, nullptr);
+            return 0;
+        case WM_SETCURSOR:
+            SetCursor(nullptr);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}

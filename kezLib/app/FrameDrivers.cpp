@@ -1,0 +1,83 @@
+// AppInit, AppFrameMove and AppRender. The framework's subsystems are written into the named
+// attachment functions below, each in its fixed order.
+#include "app/FrameDrivers.h"
+
+#include "app/AppGlobals.h"
+#include "app/Clock.h"
+#include "diagnostics/Profiler.h"
+
+FrameDriverState g_frameDriver;
+
+namespace {
+
+// Before the application's Init: the directory "data", the system font, the root window,
+// the cursor, each a suppressed section.
+void LoadStartupResources() {}
+
+// Right after an fps update.
+void OnFpsUpdated() { kez::ProfilerSystem::EndPeriod(); }
+
+// Right before the application's FrameMove: the input update.
+void BeforeApplicationFrameMove() {}
+
+// After the application's FrameMove: the root window's update, the diagnostic-display key.
+void AfterApplicationFrameMove() {}
+
+// First in AppRender: presenting the previous frame.
+void PresentPreviousFrame() {}
+
+// Before the application's Render: the scene begins.
+void BeginFrameScene() {}
+
+// After the application's Render: the window tree, the frame-rate line, the diagnostic
+// display and the cursor.
+void RenderFrameOverlays() {}
+
+// Last in AppRender: the scene ends.
+void EndFrameScene() {}
+
+}  // namespace
+
+void AppInit(char** commandLine) {
+    LoadStartupResources();
+    g_app->Init(1, commandLine);
+}
+
+void AppFrameMove() {
+    FrameDriverState& state = g_frameDriver;
+    if (!state.started) {
+        state.lastFrameTime = Clock::Ticks();
+        state.started = true;
+    }
+    std::uint32_t now = Clock::Ticks();
+    std::uint32_t rate = Clock::TicksPerSec();
+    std::uint32_t sinceMark = now - state.fpsMark;
+    if (sinceMark >= rate) {
+        g_app->fps = static_cast<float>(static_cast<double>(rate) * state.frameCount / sinceMark);
+        g_app->framesLastPeriod = static_cast<std::int32_t>(state.frameCount);
+        state.frameCount = 0;
+        state.fpsMark = now;
+        OnFpsUpdated();
+    }
+    KEZ_PROFILE_SCOPE("FrameMove");
+    float timeStep = static_cast<float>(static_cast<double>(now - state.lastFrameTime) / rate);
+    BeforeApplicationFrameMove();
+    g_app->FrameMove(timeStep);
+    if (g_quitRequested) return;
+    AfterApplicationFrameMove();
+    state.frameCount += 1;
+    state.lastFrameTime = now;
+}
+
+void AppRender() {
+    PresentPreviousFrame();
+    KEZ_PROFILE_SCOPE("Render");
+    BeginFrameScene();
+    g_app->Render();
+    if (g_quitRequested) {
+        EndFrameScene();
+        return;
+    }
+    RenderFrameOverlays();
+    EndFrameScene();
+}

@@ -1,0 +1,161 @@
+// Console: line history, pending buffer, and the colour-code scan that drives the screen
+// console's text attributes and strips the codes from the log file.
+#include "diagnostics/Console.h"
+
+#include "win32/win32.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+using namespace win32;
+
+namespace {
+
+struct ConsoleState {
+    std::string history[Console::HistorySize];
+    std::string pending;
+    HANDLE screen = nullptr;
+    HANDLE logFile = nullptr;
+};
+
+// Built on first use, so lines reported during static initialisation (the clock's warnings)
+// find the history and the pending buffer ready whatever the order of construction.
+ConsoleState& State() {
+    static ConsoleState state;
+    return state;
+}
+
+constexpr WORD kGrey = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+
+WORD AttributeForCode(char code) {
+    switch (code) {
+        case '1': return FOREGROUND_INTENSITY | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+        case '2': return FOREGROUND_INTENSITY | FOREGROUND_RED | FOREGROUND_GREEN;
+        case '3': return FOREGROUND_INTENSITY | FOREGROUND_RED;
+        default: return kGrey;
+    }
+}
+
+void WriteRun(HANDLE sink, const char* start, std::size_t length) {
+    if (length == 0) return;
+    DWORD written = 0;
+    WriteFile(sink, start, static_cast<DWORD>(length), &written, nullptr);
+}
+
+// Writes `text` to one output: "$$" gives one "$", "$n" is a colour code (applied on the
+// screen console, dropped in the log), a trailing lone "$" is written as it stands.
+void WriteScanned(HANDLE sink, const std::string& text, bool applyColours) {
+    if (applyColours) SetConsoleTextAttribute(sink, kGrey);
+    const char* data = text.data();
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (data[i] != '$') continue;
+        if (data[i + 1] == '$') {
+            WriteRun(sink, data + pos, i + 1 - pos);
+        } else {
+            WriteRun(sink, data + pos, i - pos);
+            if (applyColours) SetConsoleTextAttribute(sink, AttributeForCode(data[i + 1]));
+        }
+        pos = i + 2;
+        ++i;
+    }
+    WriteRun(sink, data + pos, text.size() - pos);
+    WriteRun(sink, "\r\n", 2);
+}
+
+void WriteToSinks(const std::string& text) {
+    ConsoleState& state = State();
+    if (text.empty()) return;
+    if (state.screen == nullptr && state.logFile == nullptr) {
+        state.pending += text;
+        state.pending += "\r\n";
+        return;
+    }
+    if (state.screen != nullptr) WriteScanned(state.screen, text, true);
+    if (state.logFile != nullptr) WriteScanned(state.logFile, text, false);
+}
+
+bool ValidHandle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+}  // namespace
+
+void Console::Print(const char* format, ...) {
+    char buffer[LineBufferSize];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    if (length < 0) return;  // an encoding error leaves nothing worth reporting
+    AddLine(buffer);
+}
+
+void Console::AddLine(const char* text) {
+    ConsoleState& state = State();
+    for (int k = HistorySize - 1; k >= 1; --k) state.history[k] = std::move(state.history[k - 1]);
+    state.history[0] = text ? text : "";
+    WriteToSinks(state.history[0]);
+}
+
+std::string Console::GetLine(int index) {
+    if (index < 0 || index >= HistorySize) return std::string();
+    return State().history[index];
+}
+
+void Console::Init(int flags) {
+    ConsoleState& state = State();
+    if ((flags & ConsoleScreen) && state.screen == nullptr) {
+        if (!AllocConsole()) {
+            MessageBoxA(nullptr, "Application failed on AllocConsole()!", "Error!", MB_OK);
+            throw std::runtime_error("AllocConsole() failed!");
+        }
+        HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (ValidHandle(screen)) {
+            state.screen = screen;
+        } else {
+            MessageBoxA(nullptr, "Opening the console failed! Application will continue without it.",
+                        "Warning!", MB_OK);
+        }
+    }
+    if ((flags & ConsoleFile) && state.logFile == nullptr) {
+        HANDLE file = CreateFileA("system.log", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (!ValidHandle(file)) {
+            MessageBoxA(nullptr,
+                        "Opening the file for logging failed! Application will continue without it.",
+                        "Warning!", MB_OK);
+        } else {
+            state.logFile = file;
+            if (SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) {
+                MessageBoxA(nullptr, "Seeking the file for logging failed!", "Warning!", MB_OK);
+            }
+        }
+    }
+    // The pending lines go out once, as one block, and are then forgotten, so a later Init
+    // does not write them a second time.
+    std::string pending;
+    pending.swap(state.pending);
+    if (state.screen != nullptr || state.logFile != nullptr) {
+        WriteToSinks(pending);
+    } else {
+        state.pending.swap(pending);
+    }
+    if (flags & ConsoleFile) AddLine("Console::Init> Opened console for File Output");
+    if (flags & ConsoleScreen) AddLine("Console::Init> Opened console for Screen Output");
+}
+
+void Console::DeInit() {
+    ConsoleState& state = State();
+    AddLine("Console::DeInit> Closing console");
+    AddLine("---------------------------------------------");
+    if (state.screen != nullptr) {
+        CloseHandle(state.screen);
+        FreeConsole();
+        state.screen = nullptr;
+    }
+    if (state.logFile != nullptr) {
+        CloseHandle(state.logFile);
+        state.logFile = nullptr;
+    }
+}

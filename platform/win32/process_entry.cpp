@@ -1,0 +1,17 @@
+// The process entry: joins the arguments into one command line, as Windows hands it over, and
+// calls the framework's WinMain. Its result becomes the exit code (-1 leaves the process as 255).
+#include "win32/win32.h"
+
+#include <string>
+
+int main(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (!commandLine.empty()) commandLine += ' ';
+        bool quote = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
+        commandLine += quote ? "\"" + argument + "\"" : argument;
+    }
+    static char processInstance;  // a distinct, non-null instance handle
+    return WinMain(&processInstance, nullptr, commandLine.data(), win32::SW_SHOWDEFAULT);
+}

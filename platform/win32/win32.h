@@ -1,0 +1,216 @@
+// The Win32 operations the framework calls, shaped after their Windows originals and built on
+// SDL2 and POSIX: window class and main window, the message queue, message boxes, the last-error
+// text, the console sink, files and the high-resolution counter.
+// Only platform/ includes SDL; the framework sees nothing but this header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace win32 {
+
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using UINT = std::uint32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using ATOM = std::uint16_t;
+using HANDLE = void*;
+using HINSTANCE = void*;
+using HICON = void*;
+using HCURSOR = void*;
+using HBRUSH = void*;
+using HMENU = void*;
+using HLOCAL = void*;
+using LPSTR = char*;
+using LPCSTR = const char*;
+
+struct Window;               // the layer's window object
+using HWND = Window*;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+struct POINT { LONG x, y; };
+struct RECT { LONG left, top, right, bottom; };
+
+union LARGE_INTEGER {
+    struct { DWORD LowPart; LONG HighPart; } u;
+    std::int64_t QuadPart;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct WNDCLASSA {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+// Window messages.
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_NCHITTEST = 0x0084;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+
+// WM_ACTIVATE low words, WM_SIZE kinds.
+constexpr WORD WA_INACTIVE = 0;
+constexpr WORD WA_ACTIVE = 1;
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
+
+constexpr UINT PM_REMOVE = 0x0001;
+constexpr UINT CS_CLASSDC = 0x0040;
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr int SW_SHOWDEFAULT = 10;
+
+// Message boxes.
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONWARNING = 0x00000030;
+constexpr int IDOK = 1;
+
+// FormatMessageA flags.
+constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+
+// Console text attributes.
+constexpr WORD FOREGROUND_BLUE = 0x0001;
+constexpr WORD FOREGROUND_GREEN = 0x0002;
+constexpr WORD FOREGROUND_RED = 0x0004;
+constexpr WORD FOREGROUND_INTENSITY = 0x0008;
+constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
+
+// Files.
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
+
+// Word helpers of message parameters.
+inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+inline WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+
+// --- window class and window (window.cpp) ---
+// Registers a window class; 0 on failure.
+ATOM RegisterClassA(const WNDCLASSA* windowClass);
+// Removes a registered window class; FALSE if it is unknown or still has windows.
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+// Creates a window of a registered class, hidden until ShowWindow; null on failure.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     void* param);
+// Destroys a window after sending it WM_DESTROY.
+BOOL DestroyWindow(HWND window);
+// Shows the window; returns whether it was visible before.
+BOOL ShowWindow(HWND window, int showCommand);
+// Sends WM_PAINT to the window's procedure at once.
+BOOL UpdateWindow(HWND window);
+// The stand-in for the desktop, the parent of top-level windows.
+HWND GetDesktopWindow();
+// Client area in client coordinates (left and top are 0).
+BOOL GetClientRect(HWND window, RECT* rect);
+// Window area in screen coordinates.
+BOOL GetWindowRect(HWND window, RECT* rect);
+// Marks the window's area as drawn.
+BOOL ValidateRect(HWND window, const RECT* rect);
+// Sets the cursor shown over the window; null hides the system cursor.
+HCURSOR SetCursor(HCURSOR cursor);
+
+// --- message queue (messages.cpp) ---
+// Takes the next message for the window, feeding the queue from the system's events first.
+BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Key messages need no translation here; present for the loop's shape.
+BOOL TranslateMessage(const MSG* msg);
+// Calls the window procedure of the message's window.
+LRESULT DispatchMessageA(const MSG* msg);
+// Default handling of every message a window procedure does not take.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues WM_QUIT.
+void PostQuitMessage(int exitCode);
+// Queues a message for a window.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Waits the given milliseconds.
+void Sleep(DWORD milliseconds);
+
+// --- message boxes (message_box.cpp) ---
+// Shows a modal box where a display exists, and always writes a line on stderr.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// --- last error (last_error.cpp) ---
+// The code of the last failure of a layer call on this thread.
+DWORD GetLastError();
+// Formats a system message text; with FORMAT_MESSAGE_ALLOCATE_BUFFER the buffer argument is a
+// char** that receives memory to release with LocalFree. Returns the text length, 0 on failure.
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId,
+                     LPSTR buffer, DWORD size, void* arguments);
+// Frees memory that FormatMessageA allocated.
+HLOCAL LocalFree(HLOCAL memory);
+
+// --- console (console.cpp) ---
+// Attaches the process's screen console: the terminal.
+BOOL AllocConsole();
+// Detaches the screen console.
+BOOL FreeConsole();
+// The console's standard output handle, or INVALID_HANDLE_VALUE.
+HANDLE GetStdHandle(DWORD which);
+// Switches the console's text colour (ANSI sequences on the terminal).
+BOOL SetConsoleTextAttribute(HANDLE console, WORD attributes);
+
+// --- files (files.cpp) ---
+// Opens or creates a file; INVALID_HANDLE_VALUE on failure.
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, void* security, DWORD disposition,
+                   DWORD attributes, HANDLE templateFile);
+// Moves the file position; INVALID_SET_FILE_POINTER on failure.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
+// Writes bytes to a file or the console.
+BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
+// Closes a file or console handle.
+BOOL CloseHandle(HANDLE handle);
+// Copies the working directory into the buffer; returns its length, or the size needed
+// (with the terminating zero) when the buffer is too small, leaving the buffer untouched.
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+
+// --- high-resolution counter (counter.cpp) ---
+// Counts per second of the counter; FALSE when there is no counter.
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+// The counter's current value; FALSE when there is no counter.
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+
+}  // namespace win32
+
+// The program's entry, written by the framework; the layer's main() calls it.
+int WinMain(win32::HINSTANCE instance, win32::HINSTANCE previous, win32::LPSTR commandLine,
+            int showCommand);
