@@ -125,11 +125,12 @@ void Console::Init(int flags) {
             MessageBoxA(nullptr,
                         "Opening the file for logging failed! Application will continue without it.",
                         "Warning!", MB_OK);
+        } else if (SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) {
+            // Writing from the start would overwrite the log of earlier runs: go on without it.
+            MessageBoxA(nullptr, "Seeking the file for logging failed!", "Warning!", MB_OK);
+            CloseHandle(file);
         } else {
             state.logFile = file;
-            if (SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) {
-                MessageBoxA(nullptr, "Seeking the file for logging failed!", "Warning!", MB_OK);
-            }
         }
     }
     // The pending lines go out once, as one block, and are then forgotten, so a later Init

@@ -1,1 +1,183 @@
+// WinMain run in-process: start-up failures and their boxes, uncaught exceptions, the order of
+// the log lines of a whole run, and the main loop's handling of an inactive window.
+#include "app/AppGlobals.h"
+#include "app/FrameDrivers.h"
+#include "app/TestApplication.h"
+#include "diagnostics/Console.h"
+#include "support/TempDirectory.h"
+#include "testing/platform_testing.h"
+
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using platform::testing::Fault;
+using platform::testing::ShownMessageBoxes;
+
+namespace {
+
+class WinMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::testing::Reset();
+        g_frameDriver = FrameDriverState{};
+        g_quitRequested = false;
+        g_appActive = false;
+        nullApplication = false;
+        configureNext = nullptr;
+    }
+    void TearDown() override {
+        Console::DeInit();
+        configureNext = nullptr;
+        platform::testing::Reset();
+    }
+    int Run() {
+        char commandLine[] = "--zoom 2 \"two words\"";
+        return WinMain(nullptr, nullptr, commandLine, 0);
+    }
+    // Every test application quits at `frame` unless told otherwise.
+    void QuitAtFrame(int frame) {
+        configureNext = [frame](TestApplication& app) {
+            app.onFrameMove = [frame](int current) {
+                if (current == frame) g_quitRequested = true;
+            };
+        };
+    }
+    testsupport::TempDirectory directory;
+};
+
+struct StartupFailure {
+    Fault fault;
+    const char* box;
+    const char* systemText;
+};
+
+TEST_F(WinMainTest, StartupFailuresShowTheirBoxesAndNeverEnterTheLoop) {
+    const std::vector<StartupFailure> failures = {
+        {Fault::RegisterClass, "Error!|Failed to Register window class!",
+         "Application Error!|Class already exists.\r\n"},
+        {Fault::CreateWindow, "Error!|Failed to create main application window!",
+         "Application Error!|Not enough memory resources are available.\r\n"},
+    };
+    for (const StartupFailure& failure : failures) {
+        platform::testing::Reset();
+        platform::testing::InjectFault(failure.fault);
+        QuitAtFrame(1);
+        EXPECT_EQ(Run(), 1) << failure.box;
+        EXPECT_EQ(ShownMessageBoxes(), (std::vector<std::string>{failure.box, failure.systemText}));
+        EXPECT_FALSE(lastRecord.initCalled);
+        EXPECT_EQ(lastRecord.frames, 0);
+        EXPECT_EQ(g_app, nullptr);
+        EXPECT_EQ(g_hWnd, nullptr);
+        EXPECT_EQ(Console::GetLine(0), std::string(45, '-')) << "the console is closed as usual";
+    }
+}
+
+TEST_F(WinMainTest, NullApplicationIsRefused) {
+    nullApplication = true;
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(ShownMessageBoxes(), std::vector<std::string>{"Error!|Passed a null application object!"});
+    nullApplication = false;
+}
+
+TEST_F(WinMainTest, AnEscapingExceptionEndsTheRunWithMinusOne) {
+    configureNext = [](TestApplication& app) {
+        app.onInit = [] { throw std::runtime_error("broken field"); };
+    };
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(Console::GetLine(0), "Uncaught exception 'broken field'!");
+    EXPECT_EQ(lastRecord.frames, 0);
+}
+
+TEST_F(WinMainTest, AllocConsoleFailureEndsTheRunThroughTheHandler) {
+    platform::testing::InjectFault(Fault::AllocConsole);
+    configureNext = [](TestApplication& app) {
+        app.onInit = [] { Console::Init(Console::ConsoleScreen); };
+    };
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(ShownMessageBoxes(), std::vector<std::string>{"Error!|Application failed on AllocConsole()!"});
+    EXPECT_EQ(Console::GetLine(0), "Uncaught exception 'AllocConsole() failed!'!");
+}
+
+TEST_F(WinMainTest, ANormalRunLogsItsStepsInOrder) {
+    configureNext = [](TestApplication& app) {
+        app.onInit = [] { Console::Init(Console::ConsoleFile); };
+        app.onFrameMove = [](int frame) {
+            if (frame == 3) g_quitRequested = true;
+        };
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(lastRecord.frames, 3);
+    EXPECT_EQ(lastRecord.renders, 2) << "the frame that asked to quit is not rendered";
+
+    std::string log = testsupport::ReadFile("system.log");
+    const std::vector<std::string> order = {
+        "Current working directory: " + directory.Path() + "\r\n",
+        "Created Application Object\r\n",
+        "Created Window Class\r\n",
+        "Created Window\r\n",
+        "Initializing application\r\n",
+        "Console::Init> Opened console for File Output\r\n",
+        "Console::DeInit> Closing console\r\n",
+        std::string(45, '-') + "\r\n",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : order) {
+        std::size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+        at = found + line.size();
+    }
+    EXPECT_EQ(at, log.size()) << "the run ends with the dashed line";
+}
+
+TEST_F(WinMainTest, InitReceivesTheWholeCommandLineAsItsOneArgument) {
+    std::vector<std::string> arguments;
+    configureNext = [&arguments](TestApplication& app) {
+        app.onInit = [&arguments, &app] { arguments = app.initArguments; };
+        app.onFrameMove = [](int) { g_quitRequested = true; };
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(arguments, std::vector<std::string>{"--zoom 2 \"two words\""});
+}
+
+void PushWindowEvent(Uint8 kind) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    SDL_PushEvent(&event);
+}
+
+// The focus leaves in frame 1 and comes back from another thread 300 ms later, after a flag is
+// set: a frame that ran while the window was inactive would see the flag still clear.
+TEST_F(WinMainTest, NoFramesRunWhileTheWindowIsInactive) {
+    std::atomic<bool> focusReturned{false};
+    bool frameTwoAfterFocus = false;
+    std::thread focusThread;
+    configureNext = [&](TestApplication& app) {
+        app.onFrameMove = [&](int frame) {
+            if (frame == 1) {
+                PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+                focusThread = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    focusReturned = true;
+                    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+                });
+            } else {
+                frameTwoAfterFocus = focusReturned;
+                g_quitRequested = true;
+            }
+        };
+    };
+    EXPECT_EQ(Run(), 0);
+    if (focusThread.joinable()) focusThread.join();
+    EXPECT_EQ(lastRecord.frames, 2);
+    EXPECT_TRUE(frameTwoAfterFocus);
+}
+
+}  // namespace

@@ -1,1 +1,205 @@
+// The point field with the kernel this suite is built with (the suite is built once per
+// kernel): set-up, passes compared bit for bit with a plain one-point-at-a-time evaluation of
+// the step rules, the active-list invariant, odd counts, escapes and relisting.
+#include "PointField.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kPoints = PointField::kPoints;
+constexpr bool kBatched = PointStorage::kStepsPerPass == 6;
+
+// One point evaluated by the rules on its own.
+struct ReferencePoint {
+    double zRe, zIm, cRe, cIm;
+    std::uint32_t count = 0;
+    bool escaped = false;
+
+    ReferencePoint(double re, double im)
+        : zRe(kBatched ? re : 0.0), zIm(kBatched ? im : 0.0), cRe(re), cIm(im) {}
+
+    void Pass() {
+        if (escaped) return;
+        count += 1;
+        if (kBatched) {
+            // Six steps, tested once after the sixth.
+            for (int step = 0; step < 6; ++step) {
+                double re = (zRe * zRe - zIm * zIm) + cRe;
+                zIm = (zIm * zRe) * 2.0 + cIm;
+                zRe = re;
+            }
+            escaped = zIm * zIm + zRe * zRe >= 4.0;
+        } else {
+            double re = (zRe * zRe - zIm * zIm) + cRe;
+            double im = (zRe * 2.0) * zIm + cIm;
+            zRe = re;
+            zIm = im;
+            escaped = im * im + re * re >= 4.0;
+        }
+    }
+    std::uint32_t Flagged() const { return count | (escaped ? 0x80000000u : 0u); }
+};
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+double GridValue(int step, double from, double to) { return step * (to - from) * (1.0 / 512.0) + from; }
+
+// The last activeCount entries are exactly the points not escaped; everything before is -1.
+void ExpectActiveListInvariant(const PointField& field) {
+    std::vector<int> listed(field.activeList.get() + kPoints - field.activeCount,
+                            field.activeList.get() + kPoints);
+    for (int p = 0; p < kPoints - field.activeCount; ++p) {
+        ASSERT_EQ(field.activeList[p], -1) << "position " << p;
+    }
+    std::sort(listed.begin(), listed.end());
+    std::vector<int> active;
+    for (int i = 0; i < kPoints; ++i) {
+        if ((field.points.Count(i) & PointField::kEscaped) == 0) active.push_back(i);
+    }
+    ASSERT_EQ(listed, active);
+}
+
+TEST(PointFieldTest, SetupFillsTheGridFromTheRectangle) {
+    PointField field;
+    field.convergingCount = 77;
+    field.SetupField(-2.05, -1.3, 0.55, 1.3);
+    for (int index : {0, 1, 511, 512, 1000, 131071, kPoints - 1}) {
+        int row = index / 512, column = index % 512;
+        double x = GridValue(column, -2.05, 0.55), y = GridValue(row, -1.3, 1.3);
+        EXPECT_TRUE(SameBits(field.points.CRe(index), x)) << index;
+        EXPECT_TRUE(SameBits(field.points.CIm(index), y)) << index;
+        EXPECT_EQ(field.points.ZRe(index), kBatched ? x : 0.0);
+        EXPECT_EQ(field.points.ZIm(index), kBatched ? y : 0.0);
+        EXPECT_EQ(field.points.Count(index), 0u);
+    }
+    for (int j = 0; j < kPoints; ++j) ASSERT_EQ(field.activeList[j], j);
+    EXPECT_EQ(field.activeCount, kPoints);
+    EXPECT_EQ(field.iterationCount, 0);
+    EXPECT_EQ(field.minEscape, 0xFFFFFFFFu);
+    EXPECT_EQ(field.maxEscape, 0u);
+    EXPECT_EQ(field.convergingCount, 77) << "set-up leaves the converging count alone";
+}
+
+TEST(PointFieldTest, PassesMatchThePlainEvaluationBitForBit) {
+    PointField field;
+    const double left = -2.05, top = -1.3, right = 0.55, bottom = 1.3;
+    field.SetupField(left, top, right, bottom);
+    std::vector<ReferencePoint> reference;
+    reference.reserve(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        reference.emplace_back(GridValue(i % 512, left, right), GridValue(i / 512, top, bottom));
+    }
+    const int passes = 300;
+    for (int pass = 1; pass <= passes; ++pass) {
+        field.IterateOrbisca();
+        for (ReferencePoint& point : reference) point.Pass();
+        ASSERT_NO_FATAL_FAILURE(ExpectActiveListInvariant(field)) << "after pass " << pass;
+        ASSERT_EQ(field.convergingCount, field.activeCount);
+    }
+    int escaped = 0;
+    std::uint32_t minEscape = 0xFFFFFFFFu, maxEscape = 0;
+    for (int i = 0; i < kPoints; ++i) {
+        const ReferencePoint& point = reference[i];
+        ASSERT_EQ(field.points.Count(i), point.Flagged()) << "point " << i;
+        ASSERT_TRUE(SameBits(field.points.ZRe(i), point.zRe)) << "point " << i;
+        ASSERT_TRUE(SameBits(field.points.ZIm(i), point.zIm)) << "point " << i;
+        if (point.escaped) {
+            ++escaped;
+            minEscape = std::min(minEscape, point.count);
+            maxEscape = std::max(maxEscape, point.count);
+        }
+    }
+    EXPECT_GT(escaped, 0);
+    EXPECT_LT(escaped, kPoints);
+    EXPECT_EQ(field.activeCount, kPoints - escaped);
+    EXPECT_EQ(field.iterationCount, passes * PointStorage::kStepsPerPass);
+    if (!kBatched) {
+        // The serial pass keeps the escape range as points escape.
+        EXPECT_EQ(field.minEscape, minEscape);
+        EXPECT_EQ(field.maxEscape, maxEscape);
+    }
+}
+
+TEST(PointFieldTest, PointsOutsideRadiusTwoEscapeInTheirFirstPass) {
+    PointField field;
+    field.SetupField(2.0, 2.0, 3.0, 3.0);
+    field.IterateOrbisca();
+    for (int i = 0; i < kPoints; ++i) ASSERT_EQ(field.points.Count(i), 0x80000001u) << i;
+    EXPECT_EQ(field.activeCount, 0);
+    EXPECT_EQ(field.convergingCount, 0);
+    for (int p = 0; p < kPoints; ++p) ASSERT_EQ(field.activeList[p], -1);
+
+    // Column 0 of row 0 is c = -2 exactly: |z| stays 2, and |z|^2 >= 4 counts as escaped.
+    PointField edge;
+    edge.SetupField(-2.0, 0.0, -1.0, 1.0);
+    edge.IterateOrbisca();
+    EXPECT_EQ(edge.points.Count(0), 0x80000001u) << "c = -2";
+    EXPECT_EQ(edge.activeList[0], -1) << "the front of the list holds escaped entries";
+}
+
+TEST(PointFieldTest, AnOddLastPointAdvancesExactlyOncePerPass) {
+    PointField field;
+    field.SetupField(-0.5, -0.25, 0.0, 0.25);  // inside the set: nothing escapes soon
+    const std::vector<int> kept = {3, 70000, 262000};
+    for (int i = 0; i < kPoints; ++i) {
+        if (std::find(kept.begin(), kept.end(), i) == kept.end()) {
+            field.points.SetCount(i, PointField::kEscaped | 5);
+        }
+    }
+    field.RelistPoints();
+    ASSERT_EQ(field.activeCount, 3);
+    std::vector<ReferencePoint> reference;
+    for (int i : kept) reference.emplace_back(field.points.CRe(i), field.points.CIm(i));
+    for (int pass = 1; pass <= 4; ++pass) {
+        field.IterateOrbisca();
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            reference[k].Pass();
+            EXPECT_EQ(field.points.Count(kept[k]), static_cast<std::uint32_t>(pass));
+            EXPECT_TRUE(SameBits(field.points.ZRe(kept[k]), reference[k].zRe));
+        }
+    }
+}
+
+TEST(PointFieldTest, APassOverAFinishedFieldOnlyCountsIterations) {
+    PointField field;
+    field.SetupField(2.0, 2.0, 3.0, 3.0);
+    field.IterateOrbisca();
+    ASSERT_EQ(field.activeCount, 0);
+    field.convergingCount = 9;
+    std::vector<std::uint32_t> counts(kPoints);
+    for (int i = 0; i < kPoints; ++i) counts[i] = field.points.Count(i);
+    const std::uint32_t minBefore = field.minEscape, maxBefore = field.maxEscape;
+    field.IterateOrbisca();
+    EXPECT_EQ(field.iterationCount, 2 * PointStorage::kStepsPerPass);
+    EXPECT_EQ(field.convergingCount, 0);
+    EXPECT_EQ(field.minEscape, minBefore);
+    EXPECT_EQ(field.maxEscape, maxBefore);
+    for (int i = 0; i < kPoints; ++i) ASSERT_EQ(field.points.Count(i), counts[i]);
+}
+
+TEST(PointFieldTest, RelistOrdersActivePointsFromTheEndAndRebuildsTheEscapeRange) {
+    PointField field;
+    field.SetupField(-2.05, -1.3, 0.55, 1.3);
+    for (int i = 0; i < kPoints; ++i) {
+        if (i % 3 == 0) field.points.SetCount(i, PointField::kEscaped | (10 + i % 7));
+    }
+    field.RelistPoints();
+    const int active = kPoints - (kPoints + 2) / 3;
+    ASSERT_EQ(field.activeCount, active);
+    EXPECT_EQ(field.convergingCount, active);
+    EXPECT_EQ(field.minEscape, 10u);
+    EXPECT_EQ(field.maxEscape, 16u);
+    int expected = 1;  // the smallest index not divisible by 3
+    for (int p = kPoints - 1; p >= kPoints - active; --p) {
+        ASSERT_EQ(field.activeList[p], expected) << "position " << p;
+        expected += expected % 3 == 1 ? 1 : 2;
+    }
+    for (int p = 0; p < kPoints - active; ++p) ASSERT_EQ(field.activeList[p], -1);
+}
+
+}  // namespace
