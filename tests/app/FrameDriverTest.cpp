@@ -17,12 +17,7 @@ constexpr std::uint64_t kRate = 10000000;  // the counter's ticks per second
 class FrameDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::testing::Reset();
-        g_frameDriver = FrameDriverState{};
-        g_quitRequested = false;
-        g_appActive = false;
-        nullApplication = false;
-        configureNext = nullptr;
+        ResetFrameState();
         app.reset(static_cast<TestApplication*>(CreateApplication()));
         g_app = app.get();
     }

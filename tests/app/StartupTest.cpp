@@ -25,12 +25,7 @@ namespace {
 class WinMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::testing::Reset();
-        g_frameDriver = FrameDriverState{};
-        g_quitRequested = false;
-        g_appActive = false;
-        nullApplication = false;
-        configureNext = nullptr;
+        ResetFrameState();
     }
     void TearDown() override {
         Console::DeInit();

@@ -1,5 +1,9 @@
 #include "app/TestApplication.h"
 
+#include "app/AppGlobals.h"
+#include "app/FrameDrivers.h"
+#include "testing/platform_testing.h"
+
 bool nullApplication = false;
 std::function<void(TestApplication&)> configureNext;
 TestApplication* lastApplication = nullptr;
@@ -28,4 +32,13 @@ void TestApplication::FrameMove(float timeStep) {
 void TestApplication::Render() {
     renders += 1;
     lastRecord.renders += 1;
+}
+
+void ResetFrameState() {
+    platform::testing::Reset();
+    g_frameDriver = FrameDriverState{};
+    g_quitRequested = false;
+    g_appActive = false;
+    nullApplication = false;
+    configureNext = nullptr;
 }

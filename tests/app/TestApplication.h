@@ -35,3 +35,7 @@ struct ApplicationRecord {
     bool initCalled = false;
 };
 extern ApplicationRecord lastRecord;
+
+// Puts the frame's process-wide state back to how a new process starts: platform reset, frame
+// drivers, loop flags and the factory's settings.
+void ResetFrameState();
