@@ -11,6 +11,10 @@ class OrbiscaApp : public kez::KezLibApp {
 public:
     static constexpr int kMaxPassesPerFrame = 100;
     static constexpr std::uint32_t kBudgetMilliseconds = 25;
+    static constexpr int kPanStep = 5;               // image pixels per frame per arrow key
+    static constexpr double kZoomFactor = 0.85;      // per frame while Q (or, inverted, A) is held
+    static constexpr double kLargestHalfExtent = 1.3;  // after a right-click zoom-out
+    static constexpr int kImageLeft = 60, kImageTop = 40;  // the picture's place on screen
 
     ~OrbiscaApp() override;
     // Sets the home view and fills the field; the command line is ignored.
@@ -18,6 +22,11 @@ public:
     // Navigation, then the iteration budget, then the picture.
     void FrameMove(float timeStep) override;
 
+    // Turns keys and mouse into view changes: pan, zoom keys, reset, right-click zoom-out and
+    // the drag box; rebuilds the field when the scale changed.
+    void Navigate();
+    // Pans by whole pixels (each offset -5 to 5), keeping the points that stay in view.
+    void ShiftView(int dx, int dy);
     // Runs passes until 25 ms have gone, 100 passes have run or the field is finished.
     // Returns the number of passes run.
     int RunIterationBudget();
@@ -29,8 +38,10 @@ public:
     std::int32_t boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;  // zoom box corners, image pixels
 
 private:
-    // Keys and mouse move the view.
-    void Navigate() {}
+    // Sets the home view: centre (-0.75, 0), half-extents 1.3.
+    void HomeView();
+    // Rebuilds the field over the current view.
+    void SetupFieldForView();
     // The picture is recomposed from the escape counts.
     void ComposePicture() {}
 };

@@ -1,18 +1,29 @@
 // Set-up and relisting of the point field, shared by both kernels.
 #include "PointField.h"
 
+void PointField::StartPoint(PointStorage& storage, int row, int column, double left, double top,
+                            double right, double bottom) {
+    const double scale = 1.0 / 512.0;
+    const double x = column * (right - left) * scale + left;
+    const double y = row * (bottom - top) * scale + top;
+    const int index = row * kSide + column;
+    storage.SetC(index, x, y);
+    // The batched kernel takes the first step from z = 0 as done.
+    if (PointStorage::kZStartsAtC) {
+        storage.SetZ(index, x, y);
+    } else {
+        storage.SetZ(index, 0.0, 0.0);
+    }
+    storage.SetCount(index, 0);
+}
+
 void PointField::SetupField(double left, double top, double right, double bottom) {
     PointStorage fresh;
     fresh.Allocate(kPoints);
     std::unique_ptr<std::int32_t[]> list(new std::int32_t[kPoints]);
-    const double scale = 1.0 / 512.0;
     for (int row = 0; row < kSide; ++row) {
-        double y = row * (bottom - top) * scale + top;
         for (int column = 0; column < kSide; ++column) {
-            double x = column * (right - left) * scale + left;
-            int index = row * kSide + column;
-            fresh.SetC(index, x, y);
-            if (PointStorage::kZStartsAtC) fresh.SetZ(index, x, y);
+            StartPoint(fresh, row, column, left, top, right, bottom);
         }
     }
     for (int j = 0; j < kPoints; ++j) list[j] = j;
@@ -41,4 +52,32 @@ void PointField::RelistPoints() {
     }
     convergingCount = activeCount;
     for (int p = 0; p < kPoints - activeCount; ++p) activeList[p] = -1;
+}
+
+void PointField::ShiftPoints(int dx, int dy, double left, double top, double right, double bottom) {
+    // Walk against the direction of the copy so that no source is overwritten before it is read.
+    const int rowStart = dy < 0 ? kSide - 1 : 0, rowStep = dy < 0 ? -1 : 1;
+    const int columnStart = dx < 0 ? kSide - 1 : 0, columnStep = dx < 0 ? -1 : 1;
+    for (int row = rowStart; row >= 0 && row < kSide; row += rowStep) {
+        const int sourceRow = row + dy;
+        if (sourceRow < 0 || sourceRow >= kSide) continue;
+        for (int column = columnStart; column >= 0 && column < kSide; column += columnStep) {
+            const int sourceColumn = column + dx;
+            if (sourceColumn < 0 || sourceColumn >= kSide) continue;
+            points.CopyPoint(sourceRow * kSide + sourceColumn, row * kSide + column);
+        }
+    }
+    const int firstNewRow = dy < 0 ? 0 : kSide - dy, lastNewRow = dy < 0 ? -dy - 1 : kSide - 1;
+    for (int row = firstNewRow; dy != 0 && row <= lastNewRow; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            StartPoint(points, row, column, left, top, right, bottom);
+        }
+    }
+    const int firstNewColumn = dx < 0 ? 0 : kSide - dx, lastNewColumn = dx < 0 ? -dx - 1 : kSide - 1;
+    for (int row = 0; dx != 0 && row < kSide; ++row) {
+        for (int column = firstNewColumn; column <= lastNewColumn; ++column) {
+            StartPoint(points, row, column, left, top, right, bottom);
+        }
+    }
+    RelistPoints();
 }

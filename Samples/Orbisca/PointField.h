@@ -21,6 +21,9 @@ public:
     void IterateOrbisca();
     // Rebuilds the active list and the escape-count range from the points.
     void RelistPoints();
+    // Moves every point by (-dx, -dy) grid cells, keeping its whole state, and starts the
+    // uncovered rows and columns afresh over the rectangle of the moved view; then relists.
+    void ShiftPoints(int dx, int dy, double left, double top, double right, double bottom);
 
     PointStorage points;
     std::unique_ptr<std::int32_t[]> activeList;  // point indices; the active ones at the end
@@ -29,4 +32,10 @@ public:
     std::int32_t convergingCount = 0;   // active points after the last pass or relist
     std::uint32_t minEscape = 0;        // smallest escape count; 0xFFFFFFFF when none
     std::uint32_t maxEscape = 0;        // largest escape count; 0 when none
+
+private:
+    // Gives the point at (row, column) the c of that grid cell of the rectangle, z as at
+    // set-up and count 0.
+    static void StartPoint(PointStorage& storage, int row, int column, double left, double top,
+                           double right, double bottom);
 };

@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/FrameDrivers.h"
 #include "diagnostics/Console.h"
+#include "input/Input.h"
 
 #include <string>
 
@@ -17,14 +18,27 @@ const char* const kWindowTitle = "kezLib application";
 
 // Between "Created Window" and "Initializing application": the resource repository, then
 // graphics, then input.
-void StartSubsystems() {}
+void StartSubsystems() {
+    Console::Print("Initializing input");
+    Input::Init();
+}
 
 // After the application object is destroyed: input, then graphics, then the resource manager.
-void StopSubsystems() {}
+void StopSubsystems() { Input::DeInit(); }
 
 // Messages taken by the subsystems (window size changes, hit tests, mouse movement) before the
 // frame's own handling; returns true when one of them took the message.
-bool SubsystemWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+bool SubsystemWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+            Input::SetMousePosition(LOWORD(static_cast<std::uintptr_t>(lParam)),
+                                    HIWORD(static_cast<std::uintptr_t>(lParam)));
+            *result = 0;
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
 #include "diagnostics/Profiler.h"
+#include "input/Input.h"
 
 FrameDriverState g_frameDriver;
 
@@ -18,7 +19,7 @@ void LoadStartupResources() {}
 void OnFpsUpdated() { kez::ProfilerSystem::EndPeriod(); }
 
 // Right before the application's FrameMove: the input update.
-void BeforeApplicationFrameMove() {}
+void BeforeApplicationFrameMove() { Input::Update(); }
 
 // After the application's FrameMove: the root window's update, the diagnostic-display key.
 void AfterApplicationFrameMove() {}

@@ -1,4 +1,5 @@
 // Fault switches, the message-box record and the reset between test cases.
+#include "dinput/device_feed.h"
 #include "win32/platform_state.h"
 
 #include <set>
@@ -41,6 +42,7 @@ void Reset() {
     MessageBoxRecord().clear();
     ClearMessageQueue();
     DestroyAllWindows();
+    dinput::ResetFeed();
 }
 
 }  // namespace testing

@@ -18,6 +18,17 @@ enum class Fault {
     CreateFile,          // CreateFileA returns INVALID_HANDLE_VALUE
     SetFilePointer,      // SetFilePointer returns INVALID_SET_FILE_POINTER
     PerformanceCounter,  // QueryPerformanceFrequency and QueryPerformanceCounter return FALSE
+    DirectInputCreate,         // DirectInput8Create fails
+    CreateKeyboard,            // CreateDevice(GUID_SysKeyboard) fails
+    CreateMouse,               // CreateDevice(GUID_SysMouse) fails
+    KeyboardCooperativeLevel,  // the keyboard's SetCooperativeLevel fails
+    KeyboardDataFormat,        // the keyboard's SetDataFormat fails
+    MouseCooperativeLevel,     // the mouse's SetCooperativeLevel fails
+    MouseDataFormat,           // the mouse's SetDataFormat fails
+    KeyboardAcquire,           // the keyboard's Acquire fails
+    MouseAcquire,              // the mouse's Acquire fails
+    KeyboardInputLost,         // the keyboard's GetDeviceState reports DIERR_INPUTLOST
+    MouseRead,                 // the mouse's GetDeviceData fails
 };
 
 // Makes a call fail (or work again) from now on.

@@ -1,5 +1,6 @@
 // The message queue: SDL events become window messages, posted messages wait in order, and
 // PeekMessageA hands them out one at a time for the main window.
+#include "dinput/device_feed.h"
 #include "win32/platform_state.h"
 
 #include <SDL2/SDL.h>
@@ -34,6 +35,7 @@ void Post(Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
 void SetActive(Window* window, bool active) {
     if (window->active == active) return;
     window->active = active;
+    if (!active) dinput::FeedFocusLost();
     Post(window, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
 }
 
@@ -47,10 +49,12 @@ void TranslateWindowEvent(Window* window, const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: SetActive(window, false); break;
         case SDL_WINDOWEVENT_EXPOSED: Post(window, WM_PAINT, 0, 0); break;
         case SDL_WINDOWEVENT_MINIMIZED: Post(window, WM_SIZE, SIZE_MINIMIZED, 0); break;
+        case SDL_WINDOWEVENT_MAXIMIZED: window->maximized = true; break;
+        case SDL_WINDOWEVENT_RESTORED: window->maximized = false; break;
         case SDL_WINDOWEVENT_RESIZED: userResizePending = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            Uint32 flags = SDL_GetWindowFlags(window->sdlWindow);
-            WPARAM kind = (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            bool maximized = window->maximized || (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED);
+            WPARAM kind = maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
             Post(window, WM_SIZE, kind, MakeLParam(event.data1, event.data2));
             if (userResizePending && kind == SIZE_RESTORED) Post(window, WM_EXITSIZEMOVE, 0, 0);
             userResizePending = false;
@@ -61,6 +65,7 @@ void TranslateWindowEvent(Window* window, const SDL_WindowEvent& event) {
 }
 
 void TranslateEvent(Window* window, const SDL_Event& event) {
+    dinput::FeedEvent(event);
     switch (event.type) {
         case SDL_QUIT: Post(window, WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT: TranslateWindowEvent(window, event.window); break;
@@ -82,26 +87,34 @@ void PumpEvents() {
     }
 }
 
-}  // namespace
-
-BOOL PeekMessageA(MSG* msg, HWND window, UINT, UINT, UINT removeFlags) {
-    PumpEvents();
+bool TakeQueued(MSG* msg, HWND window, UINT removeFlags) {
     auto& queue = Queue();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (window != nullptr && it->hwnd != window) continue;
         *msg = *it;
         if (removeFlags & PM_REMOVE) queue.erase(it);
-        return TRUE;
+        return true;
     }
-    // The queue is empty: the caller runs a frame now if its window is active.
+    return false;
+}
+
+}  // namespace
+
+BOOL PeekMessageA(MSG* msg, HWND window, UINT, UINT, UINT removeFlags) {
+    PumpEvents();
+    if (TakeQueued(msg, window, removeFlags)) return TRUE;
     Window* main = MainWindow();
-    if (main != nullptr && main->active && (window == nullptr || window == main)) {
-        if (OnFrameBoundary()) {
-            *msg = MSG{};
-            msg->hwnd = main;
-            msg->message = WM_CLOSE;
-            return TRUE;
-        }
+    if (main == nullptr || (window != nullptr && window != main)) return FALSE;
+    // The queue is empty, so the caller's next idle turn begins: its scripted input comes first.
+    if (DeliverScriptForNextTurn()) {
+        PumpEvents();
+        if (TakeQueued(msg, window, removeFlags)) return TRUE;
+    }
+    if (StartIdleTurn(main->active)) {
+        *msg = MSG{};
+        msg->hwnd = main;
+        msg->message = WM_CLOSE;
+        return TRUE;
     }
     return FALSE;
 }

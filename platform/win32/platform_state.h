@@ -17,6 +17,7 @@ struct Window {
     SDL_Window* sdlWindow = nullptr;
     bool visible = false;
     bool active = false;       // has the input focus (WM_ACTIVATE sent with WA_ACTIVE)
+    bool maximized = false;    // maximised by the user or a script
 };
 
 // What a HANDLE points to: a file descriptor, owned (a file) or borrowed (the console's output).
@@ -35,9 +36,14 @@ void SetLastErrorText(DWORD code, const std::string& text);
 // Moves the virtual clock on by one frame (166,667 ticks); nothing on the real clock.
 void AdvanceVirtualCounter();
 
-// Called by the message pump when a frame is about to run: advances the virtual clock and counts
-// frames for KEZ_FRAMES. Returns true when the frame limit has been reached.
-bool OnFrameBoundary();
+// The message queue ran empty: delivers the scripted input (KEZ_INPUT) of the coming idle
+// turn, once per turn. Returns true when it pushed events that must be pumped first.
+bool DeliverScriptForNextTurn();
+
+// An idle turn of the main loop starts: a frame when the window is active (the virtual clock
+// moves on and KEZ_FRAMES counts it), a sleep otherwise. Returns true when the frame limit is
+// reached and the window must close instead.
+bool StartIdleTurn(bool windowActive);
 
 }  // namespace win32
 

@@ -1,5 +1,6 @@
 // Window class registry and the main window on an SDL window: creation hidden, showing,
 // destruction with WM_DESTROY, and the rectangles the framework asks for.
+#include "hooks/input_script.h"
 #include "win32/platform_state.h"
 
 #include <SDL2/SDL.h>
@@ -90,6 +91,8 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int x, int y,
     window->procedure = found->second.lpfnWndProc;
     window->sdlWindow = sdlWindow;
     TheWindow() = std::move(window);
+    // A scripted run reads its script now, so that a bad line stops it before the first frame.
+    platform::script::LoadScriptFromEnvironment();
     return TheWindow().get();
 }
 

@@ -1,5 +1,7 @@
-// Run-time hooks read from the environment: headless SDL drivers and KEZ_FRAMES, the frame
-// limit after which the window is closed as if by the user.
+// Run-time hooks read from the environment: headless SDL drivers, KEZ_FRAMES (the frame limit
+// after which the window is closed as if by the user) and the turns that KEZ_INPUT scripts
+// count.
+#include "hooks/input_script.h"
 #include "win32/platform_state.h"
 
 #include <SDL2/SDL.h>
@@ -28,10 +30,21 @@ long FrameLimit() {
 }
 
 long framesStarted = 0;
+long turnsStarted = 0;    // idle turns of the main loop: frames, and sleeps while inactive
+long scriptedTurn = 0;    // the last turn whose scripted input has been delivered
 
 }  // namespace
 
-bool OnFrameBoundary() {
+bool DeliverScriptForNextTurn() {
+    long turn = turnsStarted + 1;
+    if (scriptedTurn == turn) return false;
+    scriptedTurn = turn;
+    return platform::script::DeliverScriptedFrame(turn);
+}
+
+bool StartIdleTurn(bool windowActive) {
+    ++turnsStarted;
+    if (!windowActive) return false;
     long limit = FrameLimit();
     if (limit > 0 && framesStarted >= limit) return true;
     ++framesStarted;

@@ -1,0 +1,75 @@
+// Keyboard and mouse: once per frame the keyboard's snapshot becomes key bytes (0 up, 1 pressed
+// this frame, 2-127 frames held, 255 consumed) and the mouse's buffered events become button
+// states and motion sums; the cursor position comes from the window's mouse-move messages.
+// Depends on the platform's DirectInput stand-in. Main thread only.
+#pragma once
+
+#include "app/SharedComPtr.h"
+#include "dinput/dinput.h"
+
+#include <cstdint>
+
+namespace kez::key {
+
+// DirectInput codes of the keys the framework and the explorer read.
+constexpr int Q = 0x10;
+constexpr int R = 0x13;
+constexpr int Return = 0x1C;
+constexpr int A = 0x1E;
+constexpr int LeftAlt = 0x38;
+constexpr int F1 = 0x3B;
+constexpr int Up = 0xC8;
+constexpr int Left = 0xCB;
+constexpr int Right = 0xCD;
+constexpr int Down = 0xD0;
+
+}  // namespace kez::key
+
+class Input {
+public:
+    static constexpr int KeyCount = 256;
+    static constexpr std::uint8_t HeldCeiling = 127;
+    static constexpr std::uint8_t Consumed = 255;
+    static constexpr std::uint32_t MouseBufferSize = 16;
+    static constexpr std::int32_t ButtonDown = 128;
+
+    // Creates the DirectInput interface and both devices and acquires them; reports problems.
+    static void Init();
+    // Refreshes the key bytes, the mouse buttons and the motion sums.
+    static void Update();
+    // Unacquires and releases both devices.
+    static void DeInit();
+    // Stores the cursor position from a mouse-move message.
+    static void SetMousePosition(std::int32_t x, std::int32_t y);
+
+    // Held, counting the first frame and consumed presses.
+    static bool IsKeyDown(int code) { return keys[code] != 0; }
+    // Went down since the previous update and not yet consumed.
+    static bool IsKeyPressed(int code) { return keys[code] == 1; }
+    // Takes the press: no reader sees it again until the key is released.
+    static void ConsumeKey(int code) { keys[code] = Consumed; }
+    static bool IsButtonDown(int button) { return mouseButtons[button] != 0; }
+    static bool IsButtonPressed(int button) {
+        return mouseButtons[button] != 0 && prevMouseButtons[button] == 0;
+    }
+    static bool IsButtonReleased(int button) {
+        return mouseButtons[button] == 0 && prevMouseButtons[button] != 0;
+    }
+
+    static kez::SharedComPtr<dinput::IDirectInput8A> directInput;
+    static kez::SharedComPtr<dinput::IDirectInputDevice8A> keyboard;
+    static kez::SharedComPtr<dinput::IDirectInputDevice8A> mouse;
+    static std::uint8_t keys[KeyCount];
+    static bool keyboardAcquired;
+    static bool mouseAcquired;
+    static std::int32_t mouseX, mouseY;          // client pixels, from mouse-move messages
+    static std::int32_t prevMouseX, prevMouseY;  // the position at the start of the last update
+    static std::int32_t mouseDeltaX, mouseDeltaY, mouseDeltaZ;  // motion of the last update
+    static std::int32_t mouseButtons[3];         // 0 up, 128 down: left, right, middle
+    static std::int32_t prevMouseButtons[3];
+
+private:
+    // Returns false when the update must end here (keyboard input was lost).
+    static bool UpdateKeyboard();
+    static void UpdateMouse();
+};

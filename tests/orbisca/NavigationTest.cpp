@@ -1,0 +1,224 @@
+// View navigation: panning keeps the computed points, the zoom keys, reset, the right-click
+// zoom-out and the drag box. Input state is set directly, one Navigate call per frame.
+#include "OrbiscaApp.h"
+#include "input/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = PointField::kSide;
+
+struct PointState {
+    double zRe, zIm, cRe, cIm;
+    std::uint32_t count;
+
+    // Bit for bit, so that kept NaN and infinite orbits compare equal.
+    bool operator==(const PointState& other) const {
+        return std::memcmp(&zRe, &other.zRe, sizeof zRe) == 0 && std::memcmp(&zIm, &other.zIm, sizeof zIm) == 0 &&
+               std::memcmp(&cRe, &other.cRe, sizeof cRe) == 0 && std::memcmp(&cIm, &other.cIm, sizeof cIm) == 0 &&
+               count == other.count;
+    }
+};
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(Input::keys, 0, sizeof Input::keys);
+        for (int b = 0; b < 3; ++b) Input::mouseButtons[b] = Input::prevMouseButtons[b] = 0;
+        Input::mouseX = Input::mouseY = 0;
+        app.Init(1, nullptr);
+    }
+    void Hold(std::vector<int> codes) {
+        std::memset(Input::keys, 0, sizeof Input::keys);
+        for (int code : codes) Input::keys[code] = 1;
+    }
+    // One frame with the buttons in the given state and the mouse at image pixel (x, y).
+    void Frame(bool left, bool right, int x, int y) {
+        for (int b = 0; b < 3; ++b) Input::prevMouseButtons[b] = Input::mouseButtons[b];
+        Input::mouseButtons[0] = left ? 128 : 0;
+        Input::mouseButtons[1] = right ? 128 : 0;
+        Input::mouseX = x + 60;
+        Input::mouseY = y + 40;
+        app.Navigate();
+    }
+    PointState Point(int index) const {
+        const PointStorage& p = app.field.points;
+        return {p.ZRe(index), p.ZIm(index), p.CRe(index), p.CIm(index), p.Count(index)};
+    }
+    void ExpectFreshFieldOverView() {
+        EXPECT_EQ(app.field.iterationCount, 0);
+        EXPECT_EQ(app.field.activeCount, PointField::kPoints);
+        EXPECT_EQ(app.field.points.CRe(0), app.centreX - app.halfExtentX);
+        EXPECT_EQ(app.field.points.CIm(0), app.centreY - app.halfExtentY);
+    }
+    OrbiscaApp app;
+};
+
+struct PanCase {
+    std::vector<int> keys;
+    int dx, dy;
+};
+
+TEST_F(NavigationTest, PanningKeepsEveryPointThatStaysInViewAndRestartsTheStrips) {
+    const std::vector<PanCase> cases = {
+        {{kez::key::Right, kez::key::Down}, 5, 5},
+        {{kez::key::Left, kez::key::Up}, -5, -5},
+        {{kez::key::Left}, -5, 0},
+        {{kez::key::Down}, 0, 5},
+    };
+    for (const PanCase& pan : cases) {
+        app.Init(1, nullptr);
+        for (int pass = 0; pass < 30; ++pass) app.field.IterateOrbisca();
+        std::vector<PointState> before(PointField::kPoints);
+        for (int i = 0; i < PointField::kPoints; ++i) before[i] = Point(i);
+        const int iterations = app.field.iterationCount;
+        const double centreX = app.centreX + pan.dx * app.halfExtentX * 2 * (1.0 / 512);
+        const double centreY = app.centreY + pan.dy * app.halfExtentY * 2 * (1.0 / 512);
+
+        Hold(pan.keys);
+        app.Navigate();
+        ASSERT_EQ(app.centreX, centreX);
+        ASSERT_EQ(app.centreY, centreY);
+        EXPECT_EQ(app.field.iterationCount, iterations) << "a pan keeps the iteration count";
+
+        const double left = centreX - app.halfExtentX, right = centreX + app.halfExtentX;
+        const double top = centreY - app.halfExtentY, bottom = centreY + app.halfExtentY;
+        int kept = 0;
+        for (int row = 0; row < kSide; ++row) {
+            for (int column = 0; column < kSide; ++column) {
+                const PointState now = Point(row * kSide + column);
+                const int sourceRow = row + pan.dy, sourceColumn = column + pan.dx;
+                if (sourceRow >= 0 && sourceRow < kSide && sourceColumn >= 0 && sourceColumn < kSide) {
+                    const PointState& was = before[sourceRow * kSide + sourceColumn];
+                    ASSERT_TRUE(now == was) << row << "," << column;
+                    ++kept;
+                } else {
+                    const double x = column * (right - left) * (1.0 / 512) + left;
+                    const double y = row * (bottom - top) * (1.0 / 512) + top;
+                    ASSERT_EQ(now.cRe, x) << row << "," << column;
+                    ASSERT_EQ(now.cIm, y) << row << "," << column;
+                    ASSERT_EQ(now.zRe, PointStorage::kZStartsAtC ? x : 0.0);
+                    ASSERT_EQ(now.zIm, PointStorage::kZStartsAtC ? y : 0.0);
+                    ASSERT_EQ(now.count, 0u);
+                }
+            }
+        }
+        EXPECT_EQ(kept, (kSide - std::abs(pan.dx)) * (kSide - std::abs(pan.dy)));
+        // The active list is rebuilt over the shifted field.
+        int active = 0;
+        for (int i = 0; i < PointField::kPoints; ++i) active += (Point(i).count & PointField::kEscaped) == 0;
+        EXPECT_EQ(app.field.activeCount, active);
+        EXPECT_EQ(app.field.convergingCount, active);
+    }
+}
+
+TEST_F(NavigationTest, OppositeKeysCancel) {
+    for (int pass = 0; pass < 5; ++pass) app.field.IterateOrbisca();
+    Hold({kez::key::Left, kez::key::Right, kez::key::Up, kez::key::Down});
+    app.Navigate();
+    EXPECT_EQ(app.centreX, -0.75);
+    EXPECT_EQ(app.centreY, 0.0);
+    EXPECT_EQ(app.field.iterationCount, 5 * PointStorage::kStepsPerPass);
+}
+
+TEST_F(NavigationTest, QZoomsInFifteenPercentPerFrameAndAHasNoUpperLimit) {
+    double expected = 1.3;
+    Hold({kez::key::Q});
+    for (int frame = 0; frame < 3; ++frame) {
+        app.field.IterateOrbisca();
+        app.Navigate();
+        expected *= 0.85;
+        EXPECT_EQ(app.halfExtentX, expected);
+        EXPECT_EQ(app.halfExtentY, expected);
+        ExpectFreshFieldOverView();
+    }
+    Hold({kez::key::A});
+    for (int frame = 0; frame < 10; ++frame) {
+        app.Navigate();
+        expected /= 0.85;
+    }
+    EXPECT_EQ(app.halfExtentY, expected);
+    EXPECT_GT(app.halfExtentY, 3.0);
+}
+
+TEST_F(NavigationTest, RRestoresTheHomeViewEveryFrame) {
+    Hold({kez::key::Q, kez::key::Right});
+    app.Navigate();
+    Hold({kez::key::R});
+    for (int frame = 0; frame < 2; ++frame) {
+        app.field.IterateOrbisca();
+        app.Navigate();
+        EXPECT_EQ(app.centreX, -0.75);
+        EXPECT_EQ(app.centreY, 0.0);
+        EXPECT_EQ(app.halfExtentX, 1.3);
+        ExpectFreshFieldOverView();
+    }
+}
+
+TEST_F(NavigationTest, RightClickDoublesTheExtentsUpTo1Point3) {
+    Frame(false, true, 0, 0);
+    EXPECT_EQ(app.halfExtentX, 1.3) << "2.6 is clamped";
+    Frame(false, false, 0, 0);
+    app.halfExtentX = app.halfExtentY = 0.25;
+    Frame(false, true, 0, 0);
+    EXPECT_EQ(app.halfExtentX, 0.5);
+    ExpectFreshFieldOverView();
+    Frame(false, true, 0, 0);
+    EXPECT_EQ(app.halfExtentX, 0.5) << "held, not pressed again";
+}
+
+TEST_F(NavigationTest, TheDragBoxIsASquareFromTheFirstCornerTowardsTheMouse) {
+    Frame(true, false, 100, 100);
+    EXPECT_TRUE(app.dragging);
+    EXPECT_EQ(app.boxX0, 100);
+    EXPECT_EQ(app.boxY0, 100);
+    Frame(true, false, 150, 120);
+    EXPECT_EQ(app.boxX1, 150);
+    EXPECT_EQ(app.boxY1, 150);
+    Frame(true, false, 80, 130);  // left of the corner and below it: side 30
+    EXPECT_EQ(app.boxX1, 70);
+    EXPECT_EQ(app.boxY1, 130);
+
+    const double h = app.halfExtentX, left = app.centreX - h, top = app.centreY - h;
+    Frame(false, false, 80, 130);
+    EXPECT_FALSE(app.dragging);
+    const double x0 = (70 * 2 * h) / 512 + left, x1 = (100 * 2 * h) / 512 + left;
+    const double y0 = (100 * 2 * h) / 512 + top, y1 = (130 * 2 * h) / 512 + top;
+    EXPECT_EQ(app.centreX, (x1 + x0) * 0.5);
+    EXPECT_EQ(app.centreY, (y1 + y0) * 0.5);
+    EXPECT_EQ(app.halfExtentX, (x1 - x0) * 0.5);
+    EXPECT_EQ(app.halfExtentY, (y1 - y0) * 0.5);
+    ExpectFreshFieldOverView();
+}
+
+TEST_F(NavigationTest, AClickOrAOnePixelBoxZoomsNothing) {
+    for (int offset : {0, 1}) {
+        app.Init(1, nullptr);
+        app.field.IterateOrbisca();
+        Frame(true, false, 200, 200);
+        Frame(false, false, 200 + offset, 200 + offset);
+        EXPECT_FALSE(app.dragging);
+        EXPECT_EQ(app.halfExtentX, 1.3) << offset;
+        EXPECT_EQ(app.field.iterationCount, PointStorage::kStepsPerPass) << "no rebuild";
+    }
+}
+
+TEST_F(NavigationTest, ARightClickWhileDraggingOnlyCancels) {
+    app.halfExtentX = app.halfExtentY = 0.25;
+    Frame(true, false, 10, 10);
+    Frame(true, true, 300, 300);
+    EXPECT_FALSE(app.dragging);
+    EXPECT_EQ(app.halfExtentX, 0.25) << "no zoom-out while the drag was on";
+    Frame(false, true, 300, 300);
+    EXPECT_EQ(app.halfExtentX, 0.25) << "releasing the left button zooms nothing";
+    Frame(false, false, 300, 300);
+    Frame(false, true, 300, 300);
+    EXPECT_EQ(app.halfExtentX, 0.5) << "a new press zooms out";
+}
+
+}  // namespace
