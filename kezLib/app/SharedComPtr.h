@@ -18,6 +18,7 @@ public:
 
     Interface* get() const { return holder.get(); }
     Interface* operator->() const { return holder.get(); }
+    Interface& operator*() const { return *holder; }
     explicit operator bool() const { return holder != nullptr; }
     // Lets go of this holder's share.
     void reset() { holder.reset(); }

@@ -24,6 +24,16 @@ namespace {
 
 constexpr DWORD kCooperativeLevel = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 
+// Sets a new device's cooperative level and data format; a failure is only a warning.
+void ConfigureDevice(IDirectInputDevice8A& device, const DIDATAFORMAT& format, const char* name) {
+    if (FAILED(device.SetCooperativeLevel(g_hWnd, kCooperativeLevel))) {
+        Console::Print("$2Warning in Input::Init(): $0%s::SetCooperativeLevel() failed.", name);
+    }
+    if (FAILED(device.SetDataFormat(&format))) {
+        Console::Print("$2Warning in Input::Init(): $0%s::SetDataFormat() failed.", name);
+    }
+}
+
 }  // namespace
 
 void Input::Init() {
@@ -40,12 +50,7 @@ void Input::Init() {
         return;
     }
     keyboard = kez::SharedComPtr<IDirectInputDevice8A>(device);
-    if (FAILED(keyboard->SetCooperativeLevel(g_hWnd, kCooperativeLevel))) {
-        Console::Print("$2Warning in Input::Init(): $0DIKeyb::SetCooperativeLevel() failed.");
-    }
-    if (FAILED(keyboard->SetDataFormat(&c_dfDIKeyboard))) {
-        Console::Print("$2Warning in Input::Init(): $0DIKeyb::SetDataFormat() failed.");
-    }
+    ConfigureDevice(*keyboard, c_dfDIKeyboard, "DIKeyb");
     if (SUCCEEDED(keyboard->Acquire())) keyboardAcquired = true;
 
     device = nullptr;
@@ -54,12 +59,7 @@ void Input::Init() {
         return;
     }
     mouse = kez::SharedComPtr<IDirectInputDevice8A>(device);
-    if (FAILED(mouse->SetCooperativeLevel(g_hWnd, kCooperativeLevel))) {
-        Console::Print("$2Warning in Input::Init(): $0DIMouse::SetCooperativeLevel() failed.");
-    }
-    if (FAILED(mouse->SetDataFormat(&c_dfDIMouse))) {
-        Console::Print("$2Warning in Input::Init(): $0DIMouse::SetDataFormat() failed.");
-    }
+    ConfigureDevice(*mouse, c_dfDIMouse, "DIMouse");
     DIPROPDWORD bufferSize{};
     bufferSize.diph.dwSize = sizeof(DIPROPDWORD);
     bufferSize.diph.dwHeaderSize = sizeof(DIPROPHEADER);
