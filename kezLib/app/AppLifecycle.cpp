@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/FrameDrivers.h"
 #include "diagnostics/Console.h"
+#include "graphics/KEZD3DEngine.h"
 #include "input/Input.h"
 
 #include <string>
@@ -19,16 +20,22 @@ const char* const kWindowTitle = "kezLib application";
 // Between "Created Window" and "Initializing application": the resource repository, then
 // graphics, then input.
 void StartSubsystems() {
+    Console::Print("Initializing graphics");
+    TheEngine().Init();
     Console::Print("Initializing input");
     Input::Init();
 }
 
 // After the application object is destroyed: input, then graphics, then the resource manager.
-void StopSubsystems() { Input::DeInit(); }
+void StopSubsystems() {
+    Input::DeInit();
+    TheEngine().DeInit();
+}
 
 // Messages taken by the subsystems (window size changes, hit tests, mouse movement) before the
 // frame's own handling; returns true when one of them took the message.
-bool SubsystemWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+bool SubsystemWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (TheEngine().HandleWindowMessage(message, wParam, lParam, result)) return true;
     switch (message) {
         case WM_MOUSEMOVE:
             Input::SetMousePosition(LOWORD(static_cast<std::uintptr_t>(lParam)),

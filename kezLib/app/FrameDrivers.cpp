@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
 #include "diagnostics/Profiler.h"
+#include "graphics/KEZD3DEngine.h"
 #include "input/Input.h"
 
 FrameDriverState g_frameDriver;
@@ -25,17 +26,17 @@ void BeforeApplicationFrameMove() { Input::Update(); }
 void AfterApplicationFrameMove() {}
 
 // First in AppRender: presenting the previous frame.
-void PresentPreviousFrame() {}
+void PresentPreviousFrame() { TheEngine().PresentFrame(); }
 
 // Before the application's Render: the scene begins.
-void BeginFrameScene() {}
+void BeginFrameScene() { TheEngine().BeginScene(); }
 
 // After the application's Render: the window tree, the frame-rate line, the diagnostic
 // display and the cursor.
 void RenderFrameOverlays() {}
 
 // Last in AppRender: the scene ends.
-void EndFrameScene() {}
+void EndFrameScene() { TheEngine().EndScene(); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "app/AppLifecycle.h"
 #include "app/FrameDrivers.h"
 #include "diagnostics/Console.h"
+#include "graphics/KEZD3DEngine.h"
 
 #include <exception>
 
@@ -12,7 +13,7 @@ using namespace win32;
 namespace {
 
 // After AppRender: the fullscreen toggle.
-void AfterFrame() {}
+void AfterFrame() { TheEngine().HandleFullscreenToggle(); }
 
 void RunMainLoop() {
     MSG msg{};

@@ -48,7 +48,6 @@ bool StartIdleTurn(bool windowActive) {
     long limit = FrameLimit();
     if (limit > 0 && framesStarted >= limit) return true;
     ++framesStarted;
-    AdvanceVirtualCounter();
     return false;
 }
 

@@ -1,4 +1,5 @@
 // Fault switches, the message-box record and the reset between test cases.
+#include "d3d9/device.h"
 #include "dinput/device_feed.h"
 #include "win32/platform_state.h"
 
@@ -36,6 +37,19 @@ void InjectFault(Fault fault, bool active) {
 }
 
 const std::vector<std::string>& ShownMessageBoxes() { return MessageBoxRecord(); }
+
+BackBufferPixels ReadBackBuffer(d3d9::IDirect3DDevice9* device) {
+    BackBufferPixels result;
+    auto* implementation = dynamic_cast<d3d9::Device*>(device);
+    if (implementation == nullptr) return result;
+    d3d9::RenderContext& context = implementation->Context();
+    SDL_QueryTexture(context.backBuffer, nullptr, nullptr, &result.width, &result.height);
+    result.pixels.resize(static_cast<std::size_t>(result.width) * result.height);
+    SDL_SetRenderTarget(context.renderer, context.backBuffer);
+    SDL_RenderReadPixels(context.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, result.pixels.data(),
+                         result.width * 4);
+    return result;
+}
 
 void Reset() {
     ActiveFaults().clear();

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace d3d9 {
+class IDirect3DDevice9;
+}
+
 namespace platform::testing {
 
 // Calls that can be made to fail.
@@ -29,6 +33,30 @@ enum class Fault {
     MouseAcquire,              // the mouse's Acquire fails
     KeyboardInputLost,         // the keyboard's GetDeviceState reports DIERR_INPUTLOST
     MouseRead,                 // the mouse's GetDeviceData fails
+    Direct3DCreate,            // Direct3DCreate9 returns null
+    CreateDevice,              // IDirect3D9::CreateDevice fails
+    DeviceLost,                // TestCooperativeLevel reports D3DERR_DEVICELOST
+    DeviceReset,               // IDirect3DDevice9::Reset fails
+    Present,                   // Present fails
+    Clear,                     // Clear fails
+    SetRenderState,            // SetRenderState fails
+    SetTransform,              // SetTransform fails
+    GetBackBuffer,             // GetBackBuffer fails
+    GetDepthStencilSurface,    // GetDepthStencilSurface fails
+    CreateVertexBuffer,        // CreateVertexBuffer fails for static buffers
+    CreateDynamicVertexBuffer, // CreateVertexBuffer fails for D3DUSAGE_DYNAMIC buffers
+    CreateVertexDeclaration,   // CreateVertexDeclaration fails
+    CreateFont,                // D3DXCreateFontA fails
+    CreateSprite,              // D3DXCreateSprite fails
+    CreateEffectPool,          // D3DXCreateEffectPool fails
+    SpriteBegin,               // ID3DXSprite::Begin fails
+    SpriteSetTransform,        // ID3DXSprite::SetTransform fails
+    SpriteDraw,                // ID3DXSprite::Draw fails
+    SpriteEnd,                 // ID3DXSprite::End fails
+    GetLevelDesc,              // a texture's GetLevelDesc fails
+    LockVertexBuffer,          // a vertex buffer's Lock fails
+    CreateTexture,             // CreateTexture and CreateCubeTexture fail
+    LockTexture,               // a texture's LockRect fails
 };
 
 // Makes a call fail (or work again) from now on.
@@ -36,6 +64,15 @@ void InjectFault(Fault fault, bool active = true);
 
 // Message boxes shown since the last reset, each as "caption|text".
 const std::vector<std::string>& ShownMessageBoxes();
+
+// The device's back buffer as 0xAARRGGBB pixels, row by row.
+struct BackBufferPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+BackBufferPixels ReadBackBuffer(d3d9::IDirect3DDevice9* device);
 
 // Switches the counter to the virtual clock and sets its value.
 void SetVirtualCounter(std::uint64_t ticks);

@@ -31,8 +31,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD disposition, D
         SetLastErrorText(ERROR_ACCESS_DENIED, "Access is denied.");
         return INVALID_HANDLE_VALUE;
     }
-    int flags = O_CLOEXEC | ((access & GENERIC_WRITE) ? O_WRONLY : O_RDONLY);
+    bool reads = (access & GENERIC_READ) != 0, writes = (access & GENERIC_WRITE) != 0;
+    int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
     if (disposition == OPEN_ALWAYS) flags |= O_CREAT;
+    if (disposition == CREATE_ALWAYS) flags |= O_CREAT | O_TRUNC;
     int fd = ::open(name, flags, 0644);
     if (fd < 0) {
         SetErrnoError(ERROR_ACCESS_DENIED, name);
@@ -79,6 +81,25 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void*)
         done += static_cast<DWORD>(n);
     }
     if (written != nullptr) *written = done;
+    return TRUE;
+}
+
+BOOL ReadFile(HANDLE file, void* data, DWORD size, DWORD* read, void*) {
+    HandleObject* handle = FromHandle(file);
+    if (read != nullptr) *read = 0;
+    if (handle == nullptr || data == nullptr) {
+        SetLastErrorText(ERROR_INVALID_HANDLE, "The handle is invalid.");
+        return FALSE;
+    }
+    ssize_t n;
+    do {
+        n = ::read(handle->fd, data, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        SetErrnoError(ERROR_ACCESS_DENIED, "read");
+        return FALSE;
+    }
+    if (read != nullptr) *read = static_cast<DWORD>(n);
     return TRUE;
 }
 

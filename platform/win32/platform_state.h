@@ -18,6 +18,7 @@ struct Window {
     bool visible = false;
     bool active = false;       // has the input focus (WM_ACTIVATE sent with WA_ACTIVE)
     bool maximized = false;    // maximised by the user or a script
+    DWORD style = 0;           // WS_OVERLAPPEDWINDOW or WS_POPUP
 };
 
 // What a HANDLE points to: a file descriptor, owned (a file) or borrowed (the console's output).
@@ -33,15 +34,16 @@ Window* MainWindow();
 // Records a failure: the code GetLastError returns and the text FormatMessageA gives for it.
 void SetLastErrorText(DWORD code, const std::string& text);
 
-// Moves the virtual clock on by one frame (166,667 ticks); nothing on the real clock.
+// Moves the virtual clock on by one frame (166,667 ticks); nothing on the real clock. Called by
+// Present.
 void AdvanceVirtualCounter();
 
 // The message queue ran empty: delivers the scripted input (KEZ_INPUT) of the coming idle
 // turn, once per turn. Returns true when it pushed events that must be pumped first.
 bool DeliverScriptForNextTurn();
 
-// An idle turn of the main loop starts: a frame when the window is active (the virtual clock
-// moves on and KEZ_FRAMES counts it), a sleep otherwise. Returns true when the frame limit is
+// An idle turn of the main loop starts: a frame when the window is active (KEZ_FRAMES counts
+// it), a sleep otherwise. Returns true when the frame limit is
 // reached and the window must close instead.
 bool StartIdleTurn(bool windowActive);
 

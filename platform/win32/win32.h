@@ -26,6 +26,7 @@ using HCURSOR = void*;
 using HBRUSH = void*;
 using HMENU = void*;
 using HLOCAL = void*;
+using HMODULE = void*;
 using LPSTR = char*;
 using LPCSTR = const char*;
 
@@ -92,7 +93,17 @@ constexpr WPARAM SIZE_MAXIMIZED = 2;
 constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT CS_CLASSDC = 0x0040;
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr int GWL_STYLE = -16;
+constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWDEFAULT = 10;
+constexpr LRESULT HTCLIENT = 1;
+
+// SetWindowPos flags.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
 
 // Message boxes.
 constexpr UINT MB_OK = 0x00000000;
@@ -113,7 +124,10 @@ constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
 
 // Files.
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD OPEN_ALWAYS = 4;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 constexpr DWORD FILE_END = 2;
@@ -148,6 +162,11 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL ValidateRect(HWND window, const RECT* rect);
 // Sets the cursor shown over the window; null hides the system cursor.
 HCURSOR SetCursor(HCURSOR cursor);
+// Changes a window value; GWL_STYLE with WS_POPUP (no frame) or WS_OVERLAPPEDWINDOW (framed,
+// sizeable). Returns the previous value.
+LONG SetWindowLongA(HWND window, int index, LONG value);
+// Moves and sizes the window (the size is its client size here); flags as on Windows.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 
 // --- message queue (messages.cpp) ---
 // Takes the next message for the window, feeding the queue from the system's events first.
@@ -199,9 +218,19 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
 // Closes a file or console handle.
 BOOL CloseHandle(HANDLE handle);
+// Reads up to `size` bytes; *read = 0 at the end of the file.
+BOOL ReadFile(HANDLE file, void* data, DWORD size, DWORD* read, void* overlapped);
 // Copies the working directory into the buffer; returns its length, or the size needed
 // (with the terminating zero) when the buffer is too small, leaving the buffer untouched.
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+
+// --- modules and process (process.cpp) ---
+// Loads a shared module found beside the executable; null when it is absent or unusable.
+HMODULE LoadLibraryA(LPCSTR fileName);
+// Unloads a module that LoadLibraryA loaded.
+BOOL FreeLibrary(HMODULE module);
+// Ends the process with the exit code.
+[[noreturn]] void ExitProcess(UINT exitCode);
 
 // --- high-resolution counter (counter.cpp) ---
 // Counts per second of the counter; FALSE when there is no counter.

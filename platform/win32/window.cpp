@@ -87,6 +87,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int x, int y,
         return nullptr;
     }
     auto window = std::make_unique<Window>();
+    window->style = WS_OVERLAPPEDWINDOW;
     window->className = className;
     window->procedure = found->second.lpfnWndProc;
     window->sdlWindow = sdlWindow;
@@ -155,6 +156,29 @@ HCURSOR SetCursor(HCURSOR cursor) {
     current = cursor;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
     return previous;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG value) {
+    if (window == nullptr || window != TheWindow().get() || index != GWL_STYLE) {
+        SetLastErrorText(ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.");
+        return 0;
+    }
+    LONG previous = static_cast<LONG>(window->style);
+    window->style = static_cast<DWORD>(value);
+    bool framed = (window->style & WS_POPUP) == 0;
+    SDL_SetWindowBordered(window->sdlWindow, framed ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(window->sdlWindow, framed ? SDL_TRUE : SDL_FALSE);
+    return previous;
+}
+
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags) {
+    if (window == nullptr || window != TheWindow().get()) {
+        SetLastErrorText(ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.");
+        return FALSE;
+    }
+    if ((flags & SWP_NOMOVE) == 0) SDL_SetWindowPosition(window->sdlWindow, x, y);
+    if ((flags & SWP_NOSIZE) == 0 && width > 0 && height > 0) SDL_SetWindowSize(window->sdlWindow, width, height);
+    return TRUE;
 }
 
 }  // namespace win32

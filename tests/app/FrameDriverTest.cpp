@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override {
         g_app = nullptr;
-        platform::testing::Reset();
+        ResetFrameState();
     }
     std::unique_ptr<TestApplication> app;
 };

@@ -5,6 +5,7 @@
 #include "app/TestApplication.h"
 #include "diagnostics/Console.h"
 #include "support/TempDirectory.h"
+#include "support/Settings.h"
 #include "testing/platform_testing.h"
 
 #include <SDL2/SDL.h>
@@ -26,11 +27,11 @@ class WinMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetFrameState();
+        testsupport::WriteSettings("bShowAtStartup=0\r\n");
     }
     void TearDown() override {
         Console::DeInit();
-        configureNext = nullptr;
-        platform::testing::Reset();
+        ResetFrameState();
     }
     int Run() {
         char commandLine[] = "--zoom 2 \"two words\"";

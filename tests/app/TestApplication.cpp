@@ -2,6 +2,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/FrameDrivers.h"
+#include "graphics/KEZD3DEngine.h"
+#include "input/Input.h"
 #include "testing/platform_testing.h"
 
 bool nullApplication = false;
@@ -35,6 +37,9 @@ void TestApplication::Render() {
 }
 
 void ResetFrameState() {
+    // A run that ended through an exception leaves its devices behind.
+    Input::DeInit();
+    TheEngine().DeInit();
     platform::testing::Reset();
     g_frameDriver = FrameDriverState{};
     g_quitRequested = false;

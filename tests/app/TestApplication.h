@@ -36,6 +36,6 @@ struct ApplicationRecord {
 };
 extern ApplicationRecord lastRecord;
 
-// Puts the frame's process-wide state back to how a new process starts: platform reset, frame
-// drivers, loop flags and the factory's settings.
+// Puts the frame's process-wide state back to how a new process starts: devices released,
+// platform reset, frame drivers, loop flags and the factory's settings.
 void ResetFrameState();

@@ -1,0 +1,110 @@
+// Reading and writing "settings.ini".
+#include "graphics/EngineSettings.h"
+
+#include "diagnostics/Console.h"
+#include "win32/win32.h"
+
+#include <cctype>
+#include <string>
+
+using namespace win32;
+
+EngineSettings g_engineSettings;
+
+namespace {
+
+// Binds a key to its setting.
+struct SettingKey {
+    const char* key;
+    std::int32_t EngineSettings::*number;
+    bool EngineSettings::*flag;
+};
+
+const SettingKey kKeys[] = {
+    {"width", &EngineSettings::width, nullptr},
+    {"height", &EngineSettings::height, nullptr},
+    {"bpp", nullptr, &EngineSettings::bpp},
+    {"devMode", &EngineSettings::devMode, nullptr},
+    {"bFullscreen", nullptr, &EngineSettings::bFullscreen},
+    {"devOrdinal", &EngineSettings::devOrdinal, nullptr},
+    {"vpMode", &EngineSettings::vpMode, nullptr},
+    {"bLogScreen", nullptr, &EngineSettings::bLogScreen},
+    {"bLogFile", nullptr, &EngineSettings::bLogFile},
+    {"bShowAtStartup", nullptr, &EngineSettings::bShowAtStartup},
+};
+
+// The file's text with CR LF read as line ends (text mode); false when it cannot be read.
+bool ReadText(const char* fileName, std::string& text) {
+    HANDLE file = CreateFileA(fileName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::string raw;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) raw.append(chunk, read);
+    CloseHandle(file);
+    text.clear();
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+        text += raw[i];
+    }
+    return true;
+}
+
+}  // namespace
+
+std::int32_t ReadStreamInteger(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return 0;
+    std::int64_t value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > 2147483648LL) return 0;
+    }
+    if (negative) value = -value;
+    if (value > 2147483647LL || value < -2147483648LL) return 0;
+    return static_cast<std::int32_t>(value);
+}
+
+void LoadSettings(const char* fileName) {
+    g_engineSettings = EngineSettings{};
+    std::string text;
+    if (!ReadText(fileName, text)) return;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = line.substr(0, equals);
+        std::int32_t value = ReadStreamInteger(line.substr(equals + 1));
+        bool known = false;
+        for (const SettingKey& setting : kKeys) {
+            if (key != setting.key) continue;
+            if (setting.number) g_engineSettings.*setting.number = value;
+            if (setting.flag) g_engineSettings.*setting.flag = value != 0;
+            known = true;
+        }
+        if (!known) {
+            Console::Print("$2Warning: $0Unknown parameter %s found when parsing %s!", key.c_str(), fileName);
+        }
+    }
+}
+
+void SaveSettings(const char* fileName) {
+    std::string text;
+    for (const SettingKey& setting : kKeys) {
+        std::int32_t value = setting.number ? g_engineSettings.*setting.number
+                                            : (g_engineSettings.*setting.flag ? 1 : 0);
+        text += std::string(setting.key) + "=" + std::to_string(value) + "\r\n";
+    }
+    HANDLE file = CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}

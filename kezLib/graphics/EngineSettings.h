@@ -1,0 +1,30 @@
+// The engine's start-up options and their file "settings.ini": ten key=value lines, CR LF line
+// ends, booleans as 0 or 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct EngineSettings {
+    std::int32_t width = 640;       // back-buffer width in fullscreen mode
+    std::int32_t height = 480;      // back-buffer height in fullscreen mode
+    bool bpp = true;                // the dialog's colour-depth choice; kept in the file only
+    std::int32_t devMode = 1;       // device type: 1 hardware, 2 reference rasterizer
+    bool bFullscreen = false;       // create the device fullscreen
+    std::int32_t devOrdinal = 0;    // adapter index
+    std::int32_t vpMode = 64;       // vertex processing: 64 hardware, 128 mixed, 32 software
+    bool bLogScreen = false;        // open the console's screen output
+    bool bLogFile = false;          // open the console's file output
+    bool bShowAtStartup = true;     // show the device settings dialog at start-up
+};
+
+extern EngineSettings g_engineSettings;
+
+// Resets every setting to its default, then reads the file; a missing file leaves the defaults.
+// Unknown keys are reported and skipped.
+void LoadSettings(const char* fileName);
+// Writes the ten lines, replacing the file; a file that cannot be written is skipped.
+void SaveSettings(const char* fileName);
+// Reads a decimal integer the way a standard input stream does: leading white space skipped,
+// an optional sign and digits; no number, or one outside the 32-bit range, gives 0.
+std::int32_t ReadStreamInteger(const std::string& text);

@@ -1,0 +1,46 @@
+// The D3DX operations the framework calls: the sprite, the font object, the effect pool and the
+// perspective matrix. Built on the Direct3D stand-in of d3d9.h.
+#pragma once
+
+#include "d3d9/d3d9.h"
+
+namespace d3d9 {
+
+using D3DXMATRIX = D3DMATRIX;
+
+struct D3DXVECTOR3 {
+    float x, y, z;
+};
+
+constexpr DWORD D3DXSPRITE_ALPHABLEND = 0x00000010;
+constexpr DWORD DEFAULT_CHARSET = 1;
+
+class ID3DXSprite : public win32::IUnknown {
+public:
+    // Starts a batch of sprites; D3DXSPRITE_ALPHABLEND blends them by their alpha.
+    virtual HRESULT Begin(DWORD flags) = 0;
+    // The transform applied to the sprites that follow (translation and scale are honoured).
+    virtual HRESULT SetTransform(const D3DXMATRIX* transform) = 0;
+    // Draws the source rectangle of the texture (null = all of it) with its centre at `centre`
+    // (null = the top-left corner) placed at `position`, modulated by `colour`.
+    virtual HRESULT Draw(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR3* centre,
+                         const D3DXVECTOR3* position, D3DCOLOR colour) = 0;
+    // Ends the batch.
+    virtual HRESULT End() = 0;
+};
+
+// A font object; the framework creates it with the device but draws with its own bitmap fonts.
+class ID3DXFont : public win32::IUnknown {};
+
+// The pool whose shared parameters the effects created with it have in common.
+class ID3DXEffectPool : public win32::IUnknown {};
+
+HRESULT D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite);
+HRESULT D3DXCreateFontA(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels,
+                        BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                        DWORD pitchAndFamily, const char* faceName, ID3DXFont** font);
+HRESULT D3DXCreateEffectPool(ID3DXEffectPool** pool);
+// A left-handed perspective projection; returns `out`.
+D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect, float zNear, float zFar);
+
+}  // namespace d3d9
