@@ -61,21 +61,15 @@ Device::~Device() {
 }
 
 HRESULT Device::ApplyPresentation(D3DPRESENT_PARAMETERS* parameters) {
-    SDL_Window* sdlWindow = window->sdlWindow;
     if (parameters->Windowed) {
-        SDL_SetWindowFullscreen(sdlWindow, 0);
-    } else {
-        SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, static_cast<int>(parameters->BackBufferWidth),
-                             static_cast<int>(parameters->BackBufferHeight), 0, nullptr};
-        SDL_SetWindowDisplayMode(sdlWindow, &mode);
-        if (SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN) != 0 &&
-            SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            return D3DERR_NOTAVAILABLE;
-        }
+        win32::LeaveFullscreen(window);
+    } else if (!win32::EnterFullscreen(window, static_cast<int>(parameters->BackBufferWidth),
+                                       static_cast<int>(parameters->BackBufferHeight))) {
+        return D3DERR_NOTAVAILABLE;
     }
     // A size of 0 takes the window's client size, as Direct3D does in windowed mode.
     int clientWidth = 0, clientHeight = 0;
-    SDL_GetWindowSize(sdlWindow, &clientWidth, &clientHeight);
+    SDL_GetWindowSize(window->sdlWindow, &clientWidth, &clientHeight);
     if (parameters->BackBufferWidth == 0) parameters->BackBufferWidth = static_cast<UINT>(clientWidth);
     if (parameters->BackBufferHeight == 0) parameters->BackBufferHeight = static_cast<UINT>(clientHeight);
     if (parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0 ||

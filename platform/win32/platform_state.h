@@ -19,6 +19,8 @@ struct Window {
     bool active = false;       // has the input focus (WM_ACTIVATE sent with WA_ACTIVE)
     bool maximized = false;    // maximised by the user or a script
     DWORD style = 0;           // WS_OVERLAPPEDWINDOW or WS_POPUP
+    bool fullscreen = false;   // a fullscreen device owns the screen
+    RECT frame{};              // position and client size the window has when not fullscreen
 };
 
 // What a HANDLE points to: a file descriptor, owned (a file) or borrowed (the console's output).
@@ -30,6 +32,11 @@ struct HandleObject {
 
 // The one window of the program, or null.
 Window* MainWindow();
+
+// A fullscreen device takes the screen at the given size; leaving gives the window back its
+// own position and size.
+bool EnterFullscreen(Window* window, int width, int height);
+void LeaveFullscreen(Window* window);
 
 // Records a failure: the code GetLastError returns and the text FormatMessageA gives for it.
 void SetLastErrorText(DWORD code, const std::string& text);

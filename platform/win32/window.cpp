@@ -29,6 +29,15 @@ constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 
+// Takes the position and size the user gave the window while it is not fullscreen.
+void SyncFrame(Window* window) {
+    if (window->fullscreen) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window->sdlWindow, &x, &y);
+    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    window->frame = RECT{x, y, x + width, y + height};
+}
+
 bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
@@ -91,6 +100,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int x, int y,
     window->className = className;
     window->procedure = found->second.lpfnWndProc;
     window->sdlWindow = sdlWindow;
+    SyncFrame(window.get());
     TheWindow() = std::move(window);
     // A scripted run reads its script now, so that a bad line stops it before the first frame.
     platform::script::LoadScriptFromEnvironment();
@@ -133,19 +143,37 @@ HWND GetDesktopWindow() { return &desktop; }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
     if (window == nullptr || rect == nullptr || window->sdlWindow == nullptr) return FALSE;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
-    *rect = RECT{0, 0, width, height};
+    SyncFrame(window);
+    *rect = RECT{0, 0, window->frame.right - window->frame.left, window->frame.bottom - window->frame.top};
     return TRUE;
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
     if (window == nullptr || rect == nullptr || window->sdlWindow == nullptr) return FALSE;
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(window->sdlWindow, &x, &y);
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
-    *rect = RECT{x, y, x + width, y + height};
+    SyncFrame(window);
+    *rect = window->frame;
     return TRUE;
+}
+
+bool EnterFullscreen(Window* window, int width, int height) {
+    SyncFrame(window);
+    SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
+    SDL_SetWindowDisplayMode(window->sdlWindow, &mode);
+    if (SDL_SetWindowFullscreen(window->sdlWindow, SDL_WINDOW_FULLSCREEN) != 0 &&
+        SDL_SetWindowFullscreen(window->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        return false;
+    }
+    window->fullscreen = true;
+    return true;
+}
+
+void LeaveFullscreen(Window* window) {
+    if (!window->fullscreen) return;
+    SDL_SetWindowFullscreen(window->sdlWindow, 0);
+    window->fullscreen = false;
+    const RECT& frame = window->frame;
+    SDL_SetWindowPosition(window->sdlWindow, frame.left, frame.top);
+    SDL_SetWindowSize(window->sdlWindow, frame.right - frame.left, frame.bottom - frame.top);
 }
 
 BOOL ValidateRect(HWND, const RECT*) { return TRUE; }
@@ -176,8 +204,19 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
         SetLastErrorText(ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.");
         return FALSE;
     }
-    if ((flags & SWP_NOMOVE) == 0) SDL_SetWindowPosition(window->sdlWindow, x, y);
-    if ((flags & SWP_NOSIZE) == 0 && width > 0 && height > 0) SDL_SetWindowSize(window->sdlWindow, width, height);
+    SyncFrame(window);
+    RECT& frame = window->frame;
+    if ((flags & SWP_NOMOVE) == 0) frame = RECT{x, y, x + frame.right - frame.left, y + frame.bottom - frame.top};
+    if ((flags & SWP_NOSIZE) == 0 && width > 0 && height > 0) {
+        frame.right = frame.left + width;
+        frame.bottom = frame.top + height;
+        window->maximized = false;
+    }
+    // While a fullscreen device owns the screen the window takes its frame when it leaves.
+    if (!window->fullscreen) {
+        SDL_SetWindowPosition(window->sdlWindow, frame.left, frame.top);
+        SDL_SetWindowSize(window->sdlWindow, frame.right - frame.left, frame.bottom - frame.top);
+    }
     return TRUE;
 }
 

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# End-to-end cases: runs the real program headless in a fresh working directory and checks its
+# exit code, its log, its screenshot and its error output.
+#   run_case.sh <case> <program> <scripts folder>
+set -u
+case_name="$1"
+program="$2"
+scripts="$3"
+
+export SDL_VIDEODRIVER=offscreen KEZ_CLOCK=virtual KEZ_FRAMES="${KEZ_FRAMES:-60}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+fail() {
+    echo "FAILED: $*"
+    [ -f system.log ] && { echo "--- system.log"; cat system.log; }
+    exit 1
+}
+
+settings() { printf '%s\r\n' "$@" > settings.ini; }
+
+# run <expected exit code> [VAR=value...]: runs the program, keeping its error output in errors.txt.
+run() {
+    local expected="$1"
+    shift
+    env "$@" "$program" > output.txt 2> errors.txt
+    local code=$?
+    [ "$code" -eq "$expected" ] || fail "exit code $code, expected $expected; errors: $(cat errors.txt)"
+}
+
+# png_size <file>: "width height" from the PNG header.
+png_size() {
+    [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$1 is not a PNG"
+    local bytes
+    bytes=$(od -An -tu1 -j16 -N8 "$1" | tr -s ' ' | sed 's/^ //')
+    set -- $bytes
+    echo "$(( ($1 << 24) | ($2 << 16) | ($3 << 8) | $4 )) $(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))"
+}
+
+# expect_lines_in_order <file> <line>...: each line appears whole, after the one before it.
+expect_lines_in_order() {
+    local file="$1"
+    shift
+    local rest
+    rest=$(tr -d '\r' < "$file")
+    for line in "$@"; do
+        case "$rest" in
+            *"$line"*) rest="${rest#*"$line"}" ;;
+            *) fail "missing or out of order in $file: $line" ;;
+        esac
+    done
+}
+
+case "$case_name" in
+    idle)
+        settings bShowAtStartup=0
+        run 0
+        ;;
+    log)
+        settings bShowAtStartup=0 bLogFile=1
+        run 0
+        first=$(cat system.log)
+        expect_lines_in_order system.log "Current working directory: $work" "Created Application Object" \
+            "Created Window Class" "Created Window" "Initializing graphics" "Created Direct3D" \
+            "Console::Init> Opened console for File Output" "Initializing input" "Initializing application" \
+            "Console::DeInit> Closing console" "---------------------------------------------"
+        [ "$(tail -c 2 system.log | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "log lines end with CR LF"
+        run 0
+        [ "$(head -c ${#first} system.log)" = "$first" ] || fail "the second run did not append"
+        [ "$(grep -c "Console::DeInit> Closing console" system.log)" -eq 2 ] || fail "two runs, two endings"
+        ;;
+    screenshot)
+        settings bShowAtStartup=0
+        run 0 KEZ_SCREENSHOT="$work/shot.png"
+        [ "$(png_size shot.png)" = "800 600" ] || fail "screenshot size $(png_size shot.png)"
+        ;;
+    fullscreen_toggle)
+        # Alt held, Return pressed and held for many frames: one toggle into fullscreen, whose
+        # back buffer has the settings' size.
+        settings bShowAtStartup=0 width=640 height=480
+        run 0 KEZ_INPUT="$scripts/alt_enter.txt" KEZ_SCREENSHOT="$work/shot.png"
+        [ "$(png_size shot.png)" = "640 480" ] || fail "after Alt+Enter the back buffer is $(png_size shot.png)"
+        ;;
+    navigation)
+        settings bShowAtStartup=0
+        run 0 KEZ_INPUT="$scripts/navigate.txt" KEZ_FRAMES=30
+        ;;
+    bad_script)
+        settings bShowAtStartup=0
+        run 2 KEZ_INPUT="$scripts/bad_line.txt"
+        grep -qF "bad_line.txt:2: 'mouse' takes 'move', 'down' or 'up', not 'wiggle'" errors.txt ||
+            fail "no message naming the bad line: $(cat errors.txt)"
+        ;;
+    missing_library)
+        # No settings file: the dialog is asked for, and its resource library is missing.
+        run 0
+        grep -qF "Failed to load kezLib data DLL!" errors.txt || fail "no message: $(cat errors.txt)"
+        [ ! -e settings.ini ] || fail "settings.ini written"
+        ;;
+    *)
+        fail "unknown case $case_name"
+        ;;
+esac
+echo "passed: $case_name"
