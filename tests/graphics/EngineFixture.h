@@ -2,9 +2,8 @@
 // directory, for tests that draw and read the back buffer back.
 #pragma once
 
-#include "app/AppGlobals.h"
-#include "app/AppLifecycle.h"
 #include "graphics/KEZD3DEngine.h"
+#include "support/MainWindow.h"
 #include "support/Settings.h"
 #include "support/TempDirectory.h"
 #include "testing/platform_testing.h"
@@ -20,13 +19,7 @@ protected:
     void SetUp() override {
         platform::testing::Reset();
         g_quitRequested = false;
-        win32::WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = AppWndProc;
-        windowClass.lpszClassName = "kezLibApp";
-        ASSERT_NE(win32::RegisterClassA(&windowClass), 0);
-        g_hWnd = win32::CreateWindowExA(0, "kezLibApp", "test", win32::WS_OVERLAPPEDWINDOW, 100, 100, 800, 600,
-                                        nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(g_hWnd, nullptr);
+        ASSERT_TRUE(testsupport::CreateMainWindow());
         testsupport::WriteSettings(Settings());
     }
     void TearDown() override {

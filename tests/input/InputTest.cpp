@@ -1,7 +1,6 @@
 // Input through the real DirectInput stand-in: SDL events pushed into the queue are pumped by
 // the message loop's PeekMessageA into the devices, then Input::Update reads them.
-#include "app/AppGlobals.h"
-#include "app/AppLifecycle.h"
+#include "support/MainWindow.h"
 #include "diagnostics/Console.h"
 #include "input/Input.h"
 #include "testing/platform_testing.h"
@@ -23,13 +22,7 @@ protected:
     void SetUp() override {
         platform::testing::Reset();
         ResetInputState();
-        win32::WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = AppWndProc;
-        windowClass.lpszClassName = "kezLibApp";
-        ASSERT_NE(win32::RegisterClassA(&windowClass), 0);
-        g_hWnd = win32::CreateWindowExA(0, "kezLibApp", "test", 0, 0, 0, 800, 600, nullptr, nullptr,
-                                        nullptr, nullptr);
-        ASSERT_NE(g_hWnd, nullptr);
+        ASSERT_TRUE(testsupport::CreateMainWindow());
         win32::ShowWindow(g_hWnd, win32::SW_SHOWDEFAULT);  // headless: active at once
         Pump();
     }
