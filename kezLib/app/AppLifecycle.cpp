@@ -7,6 +7,7 @@
 #include "diagnostics/Console.h"
 #include "graphics/KEZD3DEngine.h"
 #include "input/Input.h"
+#include "resources/ResourceManager.h"
 
 #include <string>
 
@@ -20,6 +21,10 @@ const char* const kWindowTitle = "kezLib application";
 // Between "Created Window" and "Initializing application": the resource repository, then
 // graphics, then input.
 void StartSubsystems() {
+    Console::Print("Reading environment variable 'kezLibDataDir'");
+    const std::string dataDirectory = kez::ResourceManager::GetDataDirectory();
+    Console::Print("Creating known resources -repository");
+    if (!dataDirectory.empty()) kez::ResourceManager::Instance().AddDirectory(dataDirectory);
     Console::Print("Initializing graphics");
     TheEngine().Init();
     Console::Print("Initializing input");
@@ -30,6 +35,8 @@ void StartSubsystems() {
 void StopSubsystems() {
     Input::DeInit();
     TheEngine().DeInit();
+    kez::ResourceManager::Instance().ReleaseAll();
+    kez::ResourceManager::Instance().ClearIndex();
 }
 
 // Messages taken by the subsystems (window size changes, hit tests, mouse movement) before the

@@ -7,14 +7,15 @@
 #include "diagnostics/Profiler.h"
 #include "graphics/KEZD3DEngine.h"
 #include "input/Input.h"
+#include "resources/ResourceManager.h"
 
 FrameDriverState g_frameDriver;
 
 namespace {
 
-// Before the application's Init: the directory "data", the system font, the root window,
-// the cursor, each a suppressed section.
-void LoadStartupResources() {}
+// Before the application's Init: the directory "data", then the system font, the root window
+// and the cursor, each in a suppressed section.
+void LoadStartupResources() { kez::ResourceManager::Instance().AddDirectory("data"); }
 
 // Right after an fps update.
 void OnFpsUpdated() { kez::ProfilerSystem::EndPeriod(); }

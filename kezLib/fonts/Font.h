@@ -1,17 +1,28 @@
-// A bitmap font: one glyph sheet with the 256 character codes in a 16 x 16 grid of equal cells,
-// and the metrics that place them. The character code c sits in column c mod 16, row c div 16.
+// A bitmap font resource: one glyph sheet with the 256 character codes in a 16 x 16 grid of
+// equal cells (code c in column c mod 16, row c div 16), and the metrics that place them.
 #pragma once
 
-#include "app/SharedComPtr.h"
-#include "d3d9/d3d9.h"
+#include "resources/RefPtr.h"
+#include "resources/Resource.h"
+#include "textures/Texture.h"
 
 #include <cstdint>
 
 namespace kez {
 
-class Font {
+class FileReader;
+class PropertyMap;
+
+class Font : public Resource {
 public:
-    SharedComPtr<d3d9::IDirect3DTexture9> fontBitmap;  // the glyph sheet
+    // From a font section: metrics, widths and the glyph sheet; throws "Failed to load bitmap for
+    // font resource!" when there is no sheet.
+    explicit Font(const PropertyMap& section);
+    // From a binary body: always throws, fonts are read from ascii files only.
+    explicit Font(FileReader& reader);
+    ~Font() override;
+
+    RefPtr<Texture> fontBitmap;        // the glyph sheet
     std::int32_t charWidth[256] = {};  // advance of each character code, in pixels
     std::int32_t cellWidth = 0;        // width of one glyph cell
     std::int32_t cellHeight = 0;       // height of one glyph cell

@@ -7,6 +7,7 @@
 #include "graphics/KEZD3DEngine.h"
 #include "graphics/SettingsConfirmation.h"
 #include "input/Input.h"
+#include "resources/ResourceManager.h"
 
 #include <stdexcept>
 
@@ -25,9 +26,9 @@ constexpr float kFarPlane = 100.0f;
 // The shared effect "_sharedFX" joins the engine here.
 void LoadSharedEffect() {}
 
-// Device loss and recovery are broadcast to every cached resource here.
-void NotifyDeviceLost() {}
-void NotifyDeviceReset() {}
+// Device loss and recovery are broadcast to every cached resource.
+void NotifyDeviceLost() { kez::ResourceManager::Instance().OnLostDevice(); }
+void NotifyDeviceReset() { kez::ResourceManager::Instance().OnResetDevice(); }
 
 // Fails the start-up with an empty text when a device call fails.
 void Require(win32::HRESULT result) {

@@ -2,9 +2,9 @@
 #include "graphics/EngineSettings.h"
 
 #include "diagnostics/Console.h"
+#include "resources/TextHelpers.h"
 #include "win32/win32.h"
 
-#include <cctype>
 #include <string>
 
 using namespace win32;
@@ -52,22 +52,6 @@ bool ReadText(const char* fileName, std::string& text) {
 
 }  // namespace
 
-std::int32_t ReadStreamInteger(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return 0;
-    std::int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 2147483648LL) return 0;
-    }
-    if (negative) value = -value;
-    if (value > 2147483647LL || value < -2147483648LL) return 0;
-    return static_cast<std::int32_t>(value);
-}
-
 void LoadSettings(const char* fileName) {
     g_engineSettings = EngineSettings{};
     std::string text;
@@ -81,7 +65,7 @@ void LoadSettings(const char* fileName) {
         std::size_t equals = line.find('=');
         if (equals == std::string::npos) continue;
         std::string key = line.substr(0, equals);
-        std::int32_t value = ReadStreamInteger(line.substr(equals + 1));
+        std::int32_t value = kez::ParseInt(line.substr(equals + 1));
         bool known = false;
         for (const SettingKey& setting : kKeys) {
             if (key != setting.key) continue;

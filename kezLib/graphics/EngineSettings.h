@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 struct EngineSettings {
     std::int32_t width = 640;       // back-buffer width in fullscreen mode
@@ -25,6 +24,3 @@ extern EngineSettings g_engineSettings;
 void LoadSettings(const char* fileName);
 // Writes the ten lines, replacing the file; a file that cannot be written is skipped.
 void SaveSettings(const char* fileName);
-// Reads a decimal integer the way a standard input stream does: leading white space skipped,
-// an optional sign and digits; no number, or one outside the 32-bit range, gives 0.
-std::int32_t ReadStreamInteger(const std::string& text);

@@ -7,10 +7,14 @@
 #include "app/SharedComPtr.h"
 #include "d3d9/d3d9.h"
 #include "d3d9/d3dx9.h"
-#include "fonts/Font.h"
 #include "win32/win32.h"
 
 #include <cstdint>
+
+namespace kez {
+class Font;
+class Texture;
+}  // namespace kez
 
 class KEZD3DEngine {
 public:
@@ -45,13 +49,13 @@ public:
 
     // Draws the source rectangle of the texture (null = all of it) onto `dest` (back-buffer
     // pixels), multiplied by `colour`.
-    void DrawTexturedRect(const win32::RECT* src, const win32::RECT& dest, d3d9::IDirect3DTexture9* texture,
+    void DrawTexturedRect(const win32::RECT* src, const win32::RECT& dest, const kez::Texture& texture,
                           d3d9::D3DCOLOR colour);
     // Draws one line of text with its first glyph's top-left corner at (x, y).
     void DrawText(const kez::Font& font, std::int32_t x, std::int32_t y, const char* text,
                   d3d9::D3DCOLOR colour, float scale);
     // Draws the whole texture unscaled with its top-left texel at (x, y).
-    void DrawSprite(d3d9::IDirect3DTexture9* texture, std::int32_t x, std::int32_t y);
+    void DrawSprite(const kez::Texture& texture, std::int32_t x, std::int32_t y);
 
     d3d9::IDirect3DDevice9* GetDevice() const { return device.get(); }
     d3d9::ID3DXEffectPool* GetEffectPool() const { return effectPool.get(); }

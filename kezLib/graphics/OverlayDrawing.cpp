@@ -1,7 +1,9 @@
 // The overlay's drawing operations: textured rectangles through the one quad buffer, text as
 // one rectangle per glyph cell, and sprites.
 #include "diagnostics/Console.h"
+#include "fonts/Font.h"
 #include "graphics/KEZD3DEngine.h"
+#include "textures/Texture.h"
 
 #include <cstring>
 
@@ -37,11 +39,9 @@ void SetOverlayStates(IDirect3DDevice9& device) {
 
 }  // namespace
 
-void KEZD3DEngine::DrawTexturedRect(const RECT* src, const RECT& dest, IDirect3DTexture9* texture,
+void KEZD3DEngine::DrawTexturedRect(const RECT* src, const RECT& dest, const kez::Texture& texture,
                                     D3DCOLOR colour) {
-    D3DSURFACE_DESC desc{};
-    texture->GetLevelDesc(0, &desc);
-    const float w = static_cast<float>(desc.Width), h = static_cast<float>(desc.Height);
+    const float w = static_cast<float>(texture.desc.width), h = static_cast<float>(texture.desc.height);
     float uLeft = 0.0f, vTop = 0.0f, uRight = 1.0f, vBottom = 1.0f;
     if (src != nullptr) {
         uLeft = static_cast<float>(src->left) / w;
@@ -65,7 +65,7 @@ void KEZD3DEngine::DrawTexturedRect(const RECT* src, const RECT& dest, IDirect3D
     device->SetStreamSource(0, quadBuffer.get(), 0, sizeof(OverlayVertex));
     device->SetVertexDeclaration(vertexDeclaration.get());
     SetOverlayStates(*device);
-    device->SetTexture(0, texture);
+    device->SetTexture(0, texture.GetD3DTexture());
     device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
 }
 
@@ -87,7 +87,7 @@ void KEZD3DEngine::DrawText(const kez::Font& glyphs, std::int32_t x, std::int32_
         const RECT source{column * cellWidth, row * cellHeight, (column + 1) * cellWidth, (row + 1) * cellHeight};
         const RECT destination{x, y, x + static_cast<std::int32_t>(cellWidth * scale),
                                y + static_cast<std::int32_t>(cellHeight * scale)};
-        DrawTexturedRect(&source, destination, glyphs.fontBitmap.get(), colour);
+        DrawTexturedRect(&source, destination, *glyphs.fontBitmap, colour);
         x = static_cast<std::int32_t>(x + (glyphs.charWidth[code] + glyphs.kerning) * scale);
     }
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, win32::FALSE);
@@ -95,18 +95,18 @@ void KEZD3DEngine::DrawText(const kez::Font& glyphs, std::int32_t x, std::int32_
     device->SetRenderState(D3DRS_ZWRITEENABLE, win32::TRUE);
 }
 
-void KEZD3DEngine::DrawSprite(IDirect3DTexture9* texture, std::int32_t x, std::int32_t y) {
+void KEZD3DEngine::DrawSprite(const kez::Texture& texture, std::int32_t x, std::int32_t y) {
     if (FAILED(sprite->Begin(D3DXSPRITE_ALPHABLEND))) {
         Console::Print("$3Error$0 ID3DXSprite::Begin failed!");
         return;
     }
     D3DSURFACE_DESC desc{};
-    if (FAILED(texture->GetLevelDesc(0, &desc))) ReportAndThrow("");
+    if (FAILED(texture.GetD3DTexture()->GetLevelDesc(0, &desc))) ReportAndThrow("");
     const D3DXMATRIX identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     if (FAILED(sprite->SetTransform(&identity))) ReportAndThrow("");
     const RECT source{0, 0, static_cast<win32::LONG>(desc.Width), static_cast<win32::LONG>(desc.Height)};
     const D3DXVECTOR3 position{static_cast<float>(x), static_cast<float>(y), 0.0f};
-    if (FAILED(sprite->Draw(texture, &source, nullptr, &position, 0xFFFFFFFFu))) {
+    if (FAILED(sprite->Draw(texture.GetD3DTexture(), &source, nullptr, &position, 0xFFFFFFFFu))) {
         Console::Print("$3Error$0 ID3DXSprite::Draw failed!");
     }
     if (FAILED(sprite->End())) ReportAndThrow("");

@@ -13,6 +13,27 @@ struct D3DXVECTOR3 {
 };
 
 constexpr DWORD D3DXSPRITE_ALPHABLEND = 0x00000010;
+constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;
+
+enum D3DXIMAGE_FILEFORMAT : std::uint32_t {
+    D3DXIFF_BMP = 0,
+    D3DXIFF_JPG = 1,
+    D3DXIFF_TGA = 2,
+    D3DXIFF_PNG = 3,
+    D3DXIFF_DDS = 4,
+    D3DXIFF_GIF = 0x7FFF0000,  // read through SDL2_image; no number of its own in D3DX
+};
+
+// What an image file holds.
+struct D3DXIMAGE_INFO {
+    UINT Width;
+    UINT Height;
+    UINT Depth;
+    UINT MipLevels;
+    D3DFORMAT Format;
+    D3DRESOURCETYPE ResourceType;  // D3DRTYPE_TEXTURE, D3DRTYPE_CUBETEXTURE or D3DRTYPE_VOLUMETEXTURE
+    D3DXIMAGE_FILEFORMAT ImageFileFormat;
+};
 constexpr DWORD DEFAULT_CHARSET = 1;
 
 class ID3DXSprite : public win32::IUnknown {
@@ -34,6 +55,22 @@ class ID3DXFont : public win32::IUnknown {};
 
 // The pool whose shared parameters the effects created with it have in common.
 class ID3DXEffectPool : public win32::IUnknown {};
+
+// Reads the size, levels and kind of an image file (png, jpg, bmp, gif, tga, dds) from its header.
+HRESULT D3DXGetImageInfoFromFileA(const char* path, D3DXIMAGE_INFO* info);
+// A texture from an image file: width, height and levels D3DX_DEFAULT take the file's size and a
+// full mip chain; the pixels are converted to the requested 32-bit format.
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path, UINT width, UINT height,
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                     DWORD mipFilter, D3DCOLOR colourKey, D3DXIMAGE_INFO* sourceInfo,
+                                     void* palette, IDirect3DTexture9** texture);
+// A cube texture from a cube-map DDS file.
+HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* device, const char* path, UINT size, UINT mipLevels,
+                                         DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                         DWORD mipFilter, D3DCOLOR colourKey, D3DXIMAGE_INFO* sourceInfo,
+                                         void* palette, IDirect3DCubeTexture9** texture);
+// The symbolic name of a result code ("D3DERR_DEVICELOST"), or "Unknown".
+const char* DXGetErrorStringA(HRESULT result);
 
 HRESULT D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite);
 HRESULT D3DXCreateFontA(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels,

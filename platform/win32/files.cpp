@@ -2,6 +2,7 @@
 #include "win32/platform_state.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,7 +52,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
     }
     off_t offset = distance;
     if (distanceHigh != nullptr) offset = (static_cast<off_t>(*distanceHigh) << 32) | static_cast<DWORD>(distance);
-    int whence = moveMethod == FILE_END ? SEEK_END : (moveMethod == 1 ? SEEK_CUR : SEEK_SET);
+    int whence = moveMethod == FILE_END ? SEEK_END : (moveMethod == FILE_CURRENT ? SEEK_CUR : SEEK_SET);
     off_t position = ::lseek(handle->fd, offset, whence);
     if (position < 0) {
         SetErrnoError(ERROR_SEEK, "seek");
@@ -82,6 +83,18 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void*)
     }
     if (written != nullptr) *written = done;
     return TRUE;
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* high) {
+    HandleObject* handle = FromHandle(file);
+    struct stat status {};
+    if (handle == nullptr || ::fstat(handle->fd, &status) != 0) {
+        SetLastErrorText(ERROR_INVALID_HANDLE, "The handle is invalid.");
+        return INVALID_FILE_SIZE;
+    }
+    auto size = static_cast<std::uint64_t>(status.st_size);
+    if (high != nullptr) *high = static_cast<DWORD>(size >> 32);
+    return static_cast<DWORD>(size & 0xFFFFFFFF);
 }
 
 BOOL ReadFile(HANDLE file, void* data, DWORD size, DWORD* read, void*) {

@@ -1,4 +1,5 @@
-// Shared modules beside the executable (LoadLibraryA as dlopen) and ending the process.
+// Shared modules beside the executable (LoadLibraryA as dlopen), the environment, and ending
+// the process.
 #include "win32/platform_state.h"
 
 #include <dlfcn.h>
@@ -6,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace win32 {
@@ -38,6 +40,18 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
 
 BOOL FreeLibrary(HMODULE module) {
     return module != nullptr && ::dlclose(module) == 0 ? TRUE : FALSE;
+}
+
+int getenv_s(std::size_t* required, char* buffer, std::size_t size, LPCSTR name) {
+    constexpr int kRange = 34;
+    const char* value = name != nullptr ? std::getenv(name) : nullptr;
+    std::size_t needed = value != nullptr ? std::strlen(value) + 1 : 0;
+    if (required != nullptr) *required = needed;
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    if (value == nullptr) return 0;
+    if (buffer == nullptr || needed > size) return kRange;
+    std::memcpy(buffer, value, needed);
+    return 0;
 }
 
 void ExitProcess(UINT exitCode) {

@@ -130,7 +130,18 @@ constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD OPEN_ALWAYS = 4;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
 constexpr DWORD FILE_END = 2;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+constexpr std::size_t MAX_PATH = 260;
+
+// One entry of a directory listing.
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    char cFileName[MAX_PATH];
+};
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 
 // Word helpers of message parameters.
@@ -218,11 +229,28 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
 // Closes a file or console handle.
 BOOL CloseHandle(HANDLE handle);
+// The file's length (low 32 bits; the high ones into *high when given); INVALID_FILE_SIZE on failure.
+DWORD GetFileSize(HANDLE file, DWORD* high);
 // Reads up to `size` bytes; *read = 0 at the end of the file.
 BOOL ReadFile(HANDLE file, void* data, DWORD size, DWORD* read, void* overlapped);
 // Copies the working directory into the buffer; returns its length, or the size needed
 // (with the terminating zero) when the buffer is too small, leaving the buffer untouched.
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+
+// --- directory listing (directories.cpp) ---
+// Lists the directory of `pattern` ("dir/*.*"; "." and ".." included), sorted by name so that
+// every machine lists alike; fills the first entry. INVALID_HANDLE_VALUE when it cannot be listed.
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
+// The next entry; FALSE after the last.
+BOOL FindNextFileA(HANDLE listing, WIN32_FIND_DATAA* data);
+// Ends a listing.
+BOOL FindClose(HANDLE listing);
+
+// --- environment (process.cpp) ---
+// Copies an environment variable into the buffer (with its terminating zero); *required gets its
+// size with the zero, 0 when it is not set. Returns 0, or ERANGE (34) when the buffer is too
+// small, leaving it empty.
+int getenv_s(std::size_t* required, char* buffer, std::size_t size, LPCSTR name);
 
 // --- modules and process (process.cpp) ---
 // Loads a shared module found beside the executable; null when it is absent or unusable.

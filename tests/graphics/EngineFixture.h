@@ -2,7 +2,12 @@
 // directory, for tests that draw and read the back buffer back.
 #pragma once
 
+#include "fonts/Font.h"
 #include "graphics/KEZD3DEngine.h"
+#include "resources/ResourceFile.h"
+#include "resources/ResourceManager.h"
+#include "resources/TextHelpers.h"
+#include "textures/Texture.h"
 #include "support/MainWindow.h"
 #include "support/Settings.h"
 #include "support/TempDirectory.h"
@@ -23,6 +28,8 @@ protected:
         testsupport::WriteSettings(Settings());
     }
     void TearDown() override {
+        kez::ResourceManager::Instance().ReleaseAll();
+        kez::ResourceManager::Instance().ClearIndex();
         Engine().DeInit();
         g_hWnd = nullptr;
         g_quitRequested = false;
@@ -35,21 +42,29 @@ protected:
     static platform::testing::BackBufferPixels BackBuffer() {
         return platform::testing::ReadBackBuffer(Engine().GetDevice());
     }
-    // A managed A8R8G8B8 texture whose texel (x, y) is colour(x, y).
+    // A 32-bit texture, made and cached by the manager, whose texel (x, y) is colour(x, y).
     template <class Colour>
-    static kez::SharedComPtr<d3d9::IDirect3DTexture9> MakeTexture(int width, int height, Colour colour) {
-        d3d9::IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(Engine().GetDevice()->CreateTexture(width, height, 1, 0, d3d9::D3DFMT_A8R8G8B8,
-                                                      d3d9::D3DPOOL_MANAGED, &texture, nullptr),
-                  d3d9::D3D_OK);
-        d3d9::D3DLOCKED_RECT locked{};
-        texture->LockRect(0, &locked, nullptr, 0);
+    static kez::RefPtr<kez::Texture> MakeTexture(const std::string& name, int width, int height, Colour colour) {
+        kez::TextureDesc desc{1, width, height, 0, 8, 0, 0, kez::TextureType2D};
+        kez::RefPtr<kez::Texture> texture = kez::ResourceManager::Instance().CreateTexture(name, desc).As<kez::Texture>();
+        kez::TextureLock pixels = texture->BeginDraw();
         for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
-            for (int x = 0; x < width; ++x) row[x] = colour(x, y);
+            for (int x = 0; x < width; ++x) pixels.SetPixel(x, y, colour(x, y));
         }
-        texture->UnlockRect(0);
-        return kez::SharedComPtr<d3d9::IDirect3DTexture9>(texture);
+        texture->EndDraw();
+        return texture;
+    }
+    // A font over the cached texture `sheet`, built from a section as a font file gives it.
+    static kez::RefPtr<kez::Font> MakeFont(const std::string& sheet, const std::string& body) {
+        kez::PropertyMap section;
+        section.Set("_name", "testFont");
+        section.Set("resourceType", "font");
+        section.Set("fontBitmap", "unused.png, " + sheet);
+        for (const std::string& line : kez::SplitList(body, ';')) {
+            auto [key, value] = kez::SplitPair(line, "=");
+            section.Set(key, value);
+        }
+        return kez::RefPtr<kez::Font>(new kez::Font(section));
     }
 
     testsupport::TempDirectory directory;

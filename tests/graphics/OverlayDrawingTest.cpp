@@ -22,9 +22,9 @@ protected:
 std::uint32_t Texel(int x, int y) { return 0xFF000000u | (static_cast<std::uint32_t>(x) * 40 << 16) | (static_cast<std::uint32_t>(y) * 60 << 8) | 0x33u; }
 
 TEST_F(OverlayDrawingTest, AWholeTextureLandsUprightTexelForTexel) {
-    auto texture = MakeTexture(4, 3, Texel);
-    Engine().DrawTexturedRect(nullptr, win32::RECT{10, 20, 14, 23}, texture.get(), 0xFFFFFFFFu);
-    Engine().DrawTexturedRect(nullptr, win32::RECT{30, 40, 38, 46}, texture.get(), 0xFFFFFFFFu);
+    auto texture = MakeTexture("texels", 4, 3, Texel);
+    Engine().DrawTexturedRect(nullptr, win32::RECT{10, 20, 14, 23}, *texture, 0xFFFFFFFFu);
+    Engine().DrawTexturedRect(nullptr, win32::RECT{30, 40, 38, 46}, *texture, 0xFFFFFFFFu);
     auto pixels = BackBuffer();
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
@@ -40,23 +40,23 @@ TEST_F(OverlayDrawingTest, AWholeTextureLandsUprightTexelForTexel) {
 }
 
 TEST_F(OverlayDrawingTest, ASourceRectangleSelectsTexels) {
-    auto texture = MakeTexture(4, 3, Texel);
+    auto texture = MakeTexture("texels", 4, 3, Texel);
     win32::RECT source{1, 1, 3, 3};
-    Engine().DrawTexturedRect(&source, win32::RECT{0, 0, 2, 2}, texture.get(), 0xFFFFFFFFu);
+    Engine().DrawTexturedRect(&source, win32::RECT{0, 0, 2, 2}, *texture, 0xFFFFFFFFu);
     auto pixels = BackBuffer();
     EXPECT_EQ(Rgb(pixels.At(0, 0)), Rgb(Texel(1, 1)));
     EXPECT_EQ(Rgb(pixels.At(1, 1)), Rgb(Texel(2, 2)));
 }
 
 TEST_F(OverlayDrawingTest, ColourModulatesTheTextureAndAlphaBlendsOverTheBackground) {
-    auto grey = MakeTexture(2, 2, [](int, int) { return 0xFF808080u; });
-    Engine().DrawTexturedRect(nullptr, win32::RECT{0, 0, 2, 2}, grey.get(), 0xFF00FF80u);
-    auto white = MakeTexture(2, 2, [](int, int) { return 0xFFFFFFFFu; });
-    auto halfRed = MakeTexture(2, 2, [](int, int) { return 0x80FF0000u; });
-    Engine().DrawTexturedRect(nullptr, win32::RECT{10, 0, 12, 2}, white.get(), 0xFFFFFFFFu);
-    Engine().DrawTexturedRect(nullptr, win32::RECT{10, 0, 12, 2}, halfRed.get(), 0xFFFFFFFFu);
+    auto grey = MakeTexture("grey", 2, 2, [](int, int) { return 0xFF808080u; });
+    Engine().DrawTexturedRect(nullptr, win32::RECT{0, 0, 2, 2}, *grey, 0xFF00FF80u);
+    auto white = MakeTexture("white", 2, 2, [](int, int) { return 0xFFFFFFFFu; });
+    auto halfRed = MakeTexture("halfRed", 2, 2, [](int, int) { return 0x80FF0000u; });
+    Engine().DrawTexturedRect(nullptr, win32::RECT{10, 0, 12, 2}, *white, 0xFFFFFFFFu);
+    Engine().DrawTexturedRect(nullptr, win32::RECT{10, 0, 12, 2}, *halfRed, 0xFFFFFFFFu);
     // A diffuse alpha of one half over black.
-    Engine().DrawTexturedRect(nullptr, win32::RECT{20, 0, 22, 2}, white.get(), 0x80FFFFFFu);
+    Engine().DrawTexturedRect(nullptr, win32::RECT{20, 0, 22, 2}, *white, 0x80FFFFFFu);
     auto pixels = BackBuffer();
 
     std::uint32_t modulated = pixels.At(1, 1);  // 0x80 x (0x00, 0xFF, 0x80) / 255
@@ -78,23 +78,25 @@ class TextTest : public OverlayDrawingTest {
 protected:
     void SetUp() override {
         OverlayDrawingTest::SetUp();
-        font.cellWidth = 8;
-        font.cellHeight = 12;
-        font.fontBitmap = MakeTexture(128, 192, [](int x, int y) {
+        MakeTexture("glyphs", 128, 192, [](int x, int y) {
             std::uint32_t code = static_cast<std::uint32_t>((y / 12) * 16 + x / 8);
             std::uint32_t inCell = static_cast<std::uint32_t>((x % 8) | (y % 12) << 4);
             return 0xFF000000u | code << 16 | inCell << 8 | 0x55u;
         });
     }
+    kez::Font& FontWith(const std::string& metrics) {
+        font = MakeFont("glyphs", "cellWidth=8;cellHeight=12;" + metrics);
+        return *font;
+    }
     static std::uint32_t GlyphTexel(int code, int i, int j) {
         return static_cast<std::uint32_t>(code) << 16 | static_cast<std::uint32_t>(i | j << 4) << 8 | 0x55u;
     }
-    kez::Font font;
+    kez::RefPtr<kez::Font> font;
 };
 
 TEST_F(TextTest, AtScaleOneEachGlyphIsItsCellAndTheAdvanceIsWidthPlusKerning) {
+    kez::Font& font = FontWith("kerning=1");
     font.charWidth['A'] = 6;
-    font.kerning = 1;
     font.charWidth[0xE9] = 3;
     Engine().DrawText(font, 40, 30, "AB", 0xFFFFFFFFu, 1.0f);
     Engine().DrawText(font, 40, 60, "\xE9" "A", 0xFFFFFFFFu, 1.0f);
@@ -112,6 +114,7 @@ TEST_F(TextTest, AtScaleOneEachGlyphIsItsCellAndTheAdvanceIsWidthPlusKerning) {
 }
 
 TEST_F(TextTest, AtScaleOneAndAHalfCellsGrowAndAdvancesAreTruncated) {
+    kez::Font& font = FontWith("");
     font.charWidth['A'] = 7;
     Engine().DrawText(font, 10, 30, "AB", 0xFFFFFFFFu, 1.5f);
     auto pixels = BackBuffer();
@@ -126,6 +129,7 @@ TEST_F(TextTest, AtScaleOneAndAHalfCellsGrowAndAdvancesAreTruncated) {
 }
 
 TEST_F(TextTest, ALineFeedIsJustGlyphTen) {
+    kez::Font& font = FontWith("");
     font.charWidth['\n'] = 8;
     Engine().DrawText(font, 0, 0, "\nA", 0xFFFFFFFFu, 1.0f);
     auto pixels = BackBuffer();
@@ -134,8 +138,8 @@ TEST_F(TextTest, ALineFeedIsJustGlyphTen) {
 }
 
 TEST_F(OverlayDrawingTest, ASpriteCoversItsSizeFromItsPosition) {
-    auto texture = MakeTexture(32, 32, [](int, int) { return 0xFFFFFFFFu; });
-    Engine().DrawSprite(texture.get(), 100, 50);
+    auto texture = MakeTexture("white", 32, 32, [](int, int) { return 0xFFFFFFFFu; });
+    Engine().DrawSprite(*texture, 100, 50);
     auto pixels = BackBuffer();
     for (int y = 50; y <= 81; ++y) {
         for (int x = 100; x <= 131; ++x) ASSERT_EQ(Rgb(pixels.At(x, y)), 0xFFFFFFu) << x << "," << y;
@@ -153,7 +157,7 @@ struct SpriteFailure {
 };
 
 TEST_F(OverlayDrawingTest, SpriteFailuresAreReportedAsTheirStepSays) {
-    auto texture = MakeTexture(4, 4, [](int, int) { return 0xFFFFFFFFu; });
+    auto texture = MakeTexture("white", 4, 4, [](int, int) { return 0xFFFFFFFFu; });
     const std::vector<SpriteFailure> failures = {
         {Fault::SpriteBegin, "$3Error$0 ID3DXSprite::Begin failed!", false, false},
         {Fault::SpriteDraw, "$3Error$0 ID3DXSprite::Draw failed!", false, false},
@@ -167,7 +171,7 @@ TEST_F(OverlayDrawingTest, SpriteFailuresAreReportedAsTheirStepSays) {
         platform::testing::InjectFault(failure.fault);
         bool threw = false;
         try {
-            Engine().DrawSprite(texture.get(), 0, 0);
+            Engine().DrawSprite(*texture, 0, 0);
         } catch (const std::exception& error) {
             threw = true;
             EXPECT_STREQ(error.what(), "");

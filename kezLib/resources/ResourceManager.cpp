@@ -1,0 +1,159 @@
+// The repository index, the directory scan and the cache.
+#include "resources/ResourceManager.h"
+
+#include "diagnostics/Console.h"
+#include "resources/FileReader.h"
+#include "resources/ResourceFile.h"
+#include "resources/TextHelpers.h"
+#include "win32/win32.h"
+
+namespace kez {
+namespace {
+
+constexpr std::size_t kDataDirectoryBuffer = 256;
+
+bool IsImageExtension(const std::string& extension) {
+    for (const char* image : {"jpg", "png", "dds", "bmp", "gif", "tga"}) {
+        if (extension == image) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ResourceManager& ResourceManager::Instance() {
+    static ResourceManager manager;
+    return manager;
+}
+
+// The manager exists before the entry point runs.
+static ResourceManager& constructedEarly = ResourceManager::Instance();
+
+ResourceManager::~ResourceManager() {
+    ClearIndex();
+    ReleaseAll();
+}
+
+std::string ResourceManager::GetDataDirectory() {
+    char buffer[kDataDirectoryBuffer] = {};
+    std::size_t required = 0;
+    if (win32::getenv_s(&required, buffer, sizeof buffer, "kezLibDataDir") != 0 || buffer[0] == '\0') {
+        return "./systemData";
+    }
+    return buffer;
+}
+
+void ResourceManager::AddDirectory(std::string path) {
+    if (!path.empty() && path.back() == '/') path.pop_back();
+    win32::WIN32_FIND_DATAA found{};
+    win32::HANDLE listing = win32::FindFirstFileA((path + "/*.*").c_str(), &found);
+    if (listing == win32::INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string full = path + "/" + name;
+        if (found.dwFileAttributes & win32::FILE_ATTRIBUTE_DIRECTORY) {
+            AddDirectory(full);
+        } else {
+            AddFile(full);
+        }
+    } while (win32::FindNextFileA(listing, &found));
+    win32::FindClose(listing);
+}
+
+void ResourceManager::AddFile(const std::string& path) {
+    const std::string extension = ToLower(GetExtension(path));
+    if (extension == "kas" || extension == "kbi") {
+        IndexResourceFile(path, extension);
+    } else if (IsImageExtension(extension)) {
+        std::string fileName = GetFileName(path);
+        AddEntry({fileName.substr(0, fileName.size() >= 4 ? fileName.size() - 4 : 0), 0, path, 0, ResourceTypeTexture});
+    } else if (extension == "fx") {
+        AddEntry({GetFileName(path), 0, path, 0, ResourceTypeEffect});
+    }
+}
+
+void ResourceManager::IndexResourceFile(const std::string& path, const std::string& extension) {
+    FileReader reader(path);
+    if (!reader.IsOpen()) return;
+    const std::uint32_t magic = static_cast<std::uint32_t>(reader.ReadInt32());
+    if (magic == kBinaryMagic) {
+        if (extension == "kas") Console::Print("Warning: Binary resource file has .kas extension.");
+        ReadBinaryDirectory(reader, [&](const DirectoryEntry& entry) {
+            AddEntry({entry.name, entry.version, path, entry.offset, entry.type});
+            return true;
+        });
+    } else if (magic == kAsciiMagic) {
+        if (extension == "kbi") Console::Print("Warning: Ascii resource file has .kbi extension.");
+        for (const PropertyMap& section : ParseSections(reader)) {
+            if (section["_name"].empty()) continue;
+            std::int32_t version = section.Has("resourceVersion") ? ParseInt(section["resourceVersion"]) : 0;
+            AddEntry({section["_name"], version, path, 0, TypeIdFromName(section["resourceType"])});
+        }
+    }
+}
+
+void ResourceManager::AddEntry(const ResourceEntry& entry) {
+    for (ResourceEntry& existing : index) {
+        if (existing.type != entry.type || existing.name != entry.name) continue;
+        if (existing.version < entry.version) {
+            existing = entry;
+            Console::Print("Replaced resource by name \"%s\", filename \"%s\", type %s, version %d.", entry.name.c_str(),
+                           entry.filename.c_str(), TypeDisplayName(entry.type), entry.version);
+            return;
+        }
+        if (existing.version == entry.version) {
+            Console::Print("Warning! Duplicate resources found: Resource name '%s', type '%s', version %d. Using the "
+                           "first encountered resource in file '%s', and discarding the second one found in file '%s'",
+                           entry.name.c_str(), TypeDisplayName(entry.type), entry.version, existing.filename.c_str(),
+                           entry.filename.c_str());
+            return;
+        }
+        break;  // a lower version stands behind the higher one
+    }
+    index.push_back(entry);
+    Console::Print("Added resource named \"%s\", filename \"%s\", type %s, version %d.", entry.name.c_str(),
+                   entry.filename.c_str(), TypeDisplayName(entry.type), entry.version);
+}
+
+const ResourceEntry* ResourceManager::FindEntry(std::int32_t type, const std::string& name) const {
+    for (const ResourceEntry& entry : index) {
+        if ((type == ResourceTypeAny || entry.type == type) && entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
+RefPtr<Resource> ResourceManager::FindCached(std::int32_t type, const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (const RefPtr<Resource>& resource : cache) {
+        if (resource->GetType() == type && resource->GetName() == name) return resource;
+    }
+    return nullptr;
+}
+
+void ResourceManager::Track(const RefPtr<Resource>& resource) { cache.push_back(resource); }
+
+RefPtr<Resource> ResourceManager::FindWindowResource(const std::string& name) const {
+    return FindCached(ResourceTypeWindow, name);
+}
+
+bool ResourceManager::HasWindowResource(const std::string& name) const {
+    return static_cast<bool>(FindWindowResource(name));
+}
+
+void ResourceManager::ReleaseAll() {
+    for (RefPtr<Resource>& resource : cache) resource.reset();
+    cache.clear();
+}
+
+void ResourceManager::ClearIndex() { index.clear(); }
+
+void ResourceManager::OnLostDevice() {
+    for (const RefPtr<Resource>& resource : cache) resource->OnLostDevice();
+}
+
+void ResourceManager::OnResetDevice() {
+    for (const RefPtr<Resource>& resource : cache) resource->OnResetDevice();
+}
+
+}  // namespace kez

@@ -1,0 +1,79 @@
+// The resource manager: the repository index of every resource the data directories offer, with
+// its version and duplicate rules, and the cache of every resource loaded or created, kept until
+// shutdown. Lookups go to the cache first and load from the index on demand.
+#pragma once
+
+#include "resources/RefPtr.h"
+#include "resources/Resource.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kez {
+
+class BaseTexture;
+class Font;
+struct TextureDesc;
+
+struct ResourceEntry {
+    std::string name;       // compared byte for byte
+    std::int32_t version;   // 0 for image and effect files
+    std::string filename;   // directory path, '/', file name
+    std::int32_t offset;    // absolute position of a binary body; 0 otherwise
+    std::int32_t type;      // ResourceType
+};
+
+class ResourceManager {
+public:
+    static ResourceManager& Instance();
+    // "kezLibDataDir" when it is set, not empty and shorter than 256 bytes; else "./systemData".
+    static std::string GetDataDirectory();
+
+    // Indexes every file under the directory, depth first, in listing order.
+    void AddDirectory(std::string path);
+    // Indexes one file according to its extension (and, for resource files, its magic).
+    void AddFile(const std::string& path);
+    // Inserts an entry: a higher version replaces, an equal one is dropped as a duplicate.
+    void AddEntry(const ResourceEntry& entry);
+    // The first entry of that type (ResourceTypeAny matches all) and name, or null.
+    const ResourceEntry* FindEntry(std::int32_t type, const std::string& name) const;
+
+    // The first cached resource of that type and name; null for an empty name.
+    RefPtr<Resource> FindCached(std::int32_t type, const std::string& name) const;
+    // Keeps a reference in the cache until ReleaseAll.
+    void Track(const RefPtr<Resource>& resource);
+    RefPtr<Resource> FindWindowResource(const std::string& name) const;
+    bool HasWindowResource(const std::string& name) const;
+    // Empties the cache, releasing its references in cache order.
+    void ReleaseAll();
+    // Empties the index.
+    void ClearIndex();
+
+    // Device loss and recovery, passed to every cached resource in cache order.
+    void OnLostDevice();
+    void OnResetDevice();
+
+    // Textures: an empty one from a description, one from an image file under a name (the
+    // cached one of that name if there is one), one from the repository by name.
+    RefPtr<BaseTexture> CreateTexture(const std::string& name, const TextureDesc& desc);
+    RefPtr<BaseTexture> LoadTexture(const std::string& filename, const std::string& name);
+    RefPtr<BaseTexture> GetTexture(const std::string& name);
+    // A font from the cache, else from the repository.
+    RefPtr<Font> GetFont(const std::string& name);
+
+    const std::vector<RefPtr<Resource>>& Cache() const { return cache; }
+    const std::vector<ResourceEntry>& Index() const { return index; }
+
+    ~ResourceManager();
+
+private:
+    ResourceManager() = default;
+    void IndexResourceFile(const std::string& path, const std::string& extension);
+    RefPtr<Font> LoadFontFromFile(const std::string& path, const std::string& name);
+
+    std::vector<RefPtr<Resource>> cache;
+    std::vector<ResourceEntry> index;
+};
+
+}  // namespace kez
