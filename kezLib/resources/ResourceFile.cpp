@@ -13,6 +13,7 @@ const std::string& PropertyMap::operator[](const std::string& key) const {
 
 std::vector<PropertyMap> ParseSections(FileReader& reader) {
     std::vector<PropertyMap> sections;
+    if (!reader.IsOpen()) return sections;
     PropertyMap current;
     current.Set("_filename", reader.Path());
     current.Set("_name", "");
@@ -20,7 +21,7 @@ std::vector<PropertyMap> ParseSections(FileReader& reader) {
     auto finish = [&] {
         if (current.Size() > 1) sections.push_back(current);
     };
-    while (reader.IsOpen() && reader.Position() < reader.Size()) {
+    while (reader.Position() < reader.Size()) {
         std::string line = Trim(reader.ReadLine());
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             finish();

@@ -31,6 +31,7 @@ private:
 
 // The sections of an ascii file from the reader's position to its end, the header section
 // (with "_filename" and an empty "_name") first; sections without keys of their own are dropped.
+// A file that could not be opened has none.
 std::vector<PropertyMap> ParseSections(FileReader& reader);
 // The first section whose "_name" equals `name`, or null.
 const PropertyMap* FindSection(const std::vector<PropertyMap>& sections, const std::string& name);

@@ -88,7 +88,16 @@ void ResourceManager::IndexResourceFile(const std::string& path, const std::stri
         for (const PropertyMap& section : ParseSections(reader)) {
             if (section["_name"].empty()) continue;
             std::int32_t version = section.Has("resourceVersion") ? ParseInt(section["resourceVersion"]) : 0;
-            AddEntry({section["_name"], version, path, 0, TypeIdFromName(section["resourceType"])});
+            std::int32_t type = ResourceTypeResource;
+            try {
+                type = TypeIdFromName(section["resourceType"]);
+            } catch (const std::exception&) {
+                // A damaged or hand-written file must not end the program: the rest of this file
+                // is skipped, and the scan goes on with the next file.
+                reader.ReportDamage(("section '" + section["_name"] + "' has no valid resource type").c_str());
+                return;
+            }
+            AddEntry({section["_name"], version, path, 0, type});
         }
     }
 }

@@ -32,7 +32,8 @@ public:
 
     // Indexes every file under the directory, depth first, in listing order.
     void AddDirectory(std::string path);
-    // Indexes one file according to its extension (and, for resource files, its magic).
+    // Indexes one file according to its extension (and, for resource files, its magic). A
+    // section without a valid type is reported with the file's name and ends that file.
     void AddFile(const std::string& path);
     // Inserts an entry: a higher version replaces, an equal one is dropped as a duplicate.
     void AddEntry(const ResourceEntry& entry);

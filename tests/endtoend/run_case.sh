@@ -98,6 +98,33 @@ case "$case_name" in
         grep -qF "Failed to load kezLib data DLL!" errors.txt || fail "no message: $(cat errors.txt)"
         [ ! -e settings.ini ] || fail "settings.ini written"
         ;;
+    resources)
+        # The system data folder offers a font twice (versions 1 then 2) and a duplicate; "data"
+        # holds damaged files. The log shows the index lines in scan order, the damage is
+        # reported, and the run still reaches its frames and a normal shutdown.
+        settings bShowAtStartup=0 bLogFile=1
+        mkdir -p sys data
+        printf 'kAsc[systemFont]\nresourceType = font\nresourceVersion = 1\n[dup]\nresourceType=texture\n' > sys/a.kas
+        printf 'kAsc[systemFont]\nresourceType = font\nresourceVersion = 2\n[dup]\nresourceType=texture\n' > sys/b.kas
+        printf '\x39\x67\x20\x59\x02\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00' > data/truncated.kbi
+        printf '\x39\x67\x20\x59\xff\xff\xff\xff\x00\x00\x00\x00\x04\x00\x00\x00\xff\xff\xff\x7fabc' > data/huge.kbi
+        printf 'kAsc\x01\x02\xfe\xff[x]\x00\x80=\x90\n' > data/binary.kas
+        : > data/empty.kas
+        printf 'not really a png' > data/wrong.png
+        run 0 kezLibDataDir="$work/sys"
+        expect_lines_in_order system.log \
+            "Added resource named \"systemFont\", filename \"$work/sys/a.kas\", type Font, version 1." \
+            "Added resource named \"dup\", filename \"$work/sys/a.kas\", type Texture, version 0." \
+            "Replaced resource by name \"systemFont\", filename \"$work/sys/b.kas\", type Font, version 2." \
+            "Warning! Duplicate resources found: Resource name 'dup', type 'Texture', version 0. Using the first encountered resource in file '$work/sys/a.kas', and discarding the second one found in file '$work/sys/b.kas'" \
+            "Console::Init> Opened console for File Output" \
+            "File \"data/binary.kas\" is damaged: section 'x' has no valid resource type!" \
+            "File \"data/huge.kbi\" is damaged: its directory runs past its end!" \
+            "File \"data/truncated.kbi\" is damaged: its directory runs past its end!" \
+            "Added resource named \"wrong\", filename \"data/wrong.png\", type Texture, version 0." \
+            "Console::DeInit> Closing console"
+        [ "$(grep -c "is damaged" system.log)" -eq 3 ] || fail "each damaged file is reported once"
+        ;;
     *)
         fail "unknown case $case_name"
         ;;

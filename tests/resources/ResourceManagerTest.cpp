@@ -1,0 +1,176 @@
+// The repository index (directory scan, version and duplicate rules), the cache, counted
+// references and the data directory.
+#include "diagnostics/Console.h"
+#include "resources/ResourceManager.h"
+#include "support/Files.h"
+#include "support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+using namespace kez;
+using testsupport::LengthPrefixed;
+using testsupport::Word;
+using testsupport::WriteBytes;
+
+namespace {
+
+class ResourceManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Manager().ClearIndex(); }
+    void TearDown() override {
+        Manager().ReleaseAll();
+        Manager().ClearIndex();
+    }
+    static ResourceManager& Manager() { return ResourceManager::Instance(); }
+    // Console lines added by `step`, oldest first.
+    template <class Step>
+    static std::vector<std::string> LinesOf(Step step) {
+        Console::Print("--marker--");
+        step();
+        std::vector<std::string> lines;
+        for (int i = 0; i < 20 && Console::GetLine(i) != "--marker--"; ++i) lines.insert(lines.begin(), Console::GetLine(i));
+        return lines;
+    }
+    testsupport::TempDirectory directory;
+};
+
+std::string FontSection(const std::string& name, const std::string& version) {
+    return "[" + name + "]\nresourceType = font\n" + (version.empty() ? "" : "resourceVersion = " + version + "\n");
+}
+
+TEST_F(ResourceManagerTest, HigherVersionsReplaceInPlaceAndEqualOnesAreDuplicates) {
+    WriteBytes("d/a.kas", "kAsc" + FontSection("systemFont", "1") + FontSection("other", "") + "[tex]\nresourceType=Texture\n");
+    WriteBytes("d/b.kas", "kAsc" + FontSection("systemFont", "2") + FontSection("other", "x"));
+    WriteBytes("d/c.kas", "kAsc" + FontSection("systemFont", "1"));
+    auto lines = LinesOf([] { Manager().AddDirectory("d"); });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Added resource named \"systemFont\", filename \"d/a.kas\", type Font, version 1.",
+                         "Added resource named \"other\", filename \"d/a.kas\", type Font, version 0.",
+                         "Added resource named \"tex\", filename \"d/a.kas\", type Texture, version 0.",
+                         "Replaced resource by name \"systemFont\", filename \"d/b.kas\", type Font, version 2.",
+                         "Warning! Duplicate resources found: Resource name 'other', type 'Font', version 0. Using the "
+                         "first encountered resource in file 'd/a.kas', and discarding the second one found in file "
+                         "'d/b.kas'",
+                         "Added resource named \"systemFont\", filename \"d/c.kas\", type Font, version 1.",
+                     }));
+    const ResourceEntry* font = Manager().FindEntry(ResourceTypeFont, "systemFont");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->version, 2);
+    EXPECT_EQ(font->filename, "d/b.kas");
+    EXPECT_EQ(&Manager().Index()[0], font) << "replaced in place";
+    EXPECT_EQ(Manager().FindEntry(ResourceTypeAny, "tex")->type, ResourceTypeTexture);
+    EXPECT_EQ(Manager().FindEntry(ResourceTypeFont, "tex"), nullptr);
+}
+
+TEST_F(ResourceManagerTest, FilesAreIndexedByExtensionAndResourceFilesByMagic) {
+    WriteBytes("d/Rainbow.PNG", "x");
+    WriteBytes("d/noise.jpeg", "x");
+    WriteBytes("d/glow.fx", "x");
+    WriteBytes("d/sub/picture.kezimg", "x");
+    WriteBytes("d/binary.kas", Word(0x59206739) + Word(1) + Word(0) + Word(4) + LengthPrefixed("binFont") + Word(7) + Word(40));
+    WriteBytes("d/text.kbi", "kAsc" + FontSection("textFont", ""));
+    WriteBytes("d/other.kas", "neither magic");
+    auto lines = LinesOf([] { Manager().AddDirectory("d/"); });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Added resource named \"Rainbow\", filename \"d/Rainbow.PNG\", type Texture, version 0.",
+                         "Warning: Binary resource file has .kas extension.",
+                         "Added resource named \"binFont\", filename \"d/binary.kas\", type Font, version 7.",
+                         "Added resource named \"glow.fx\", filename \"d/glow.fx\", type Effect, version 0.",
+                         "Warning: Ascii resource file has .kbi extension.",
+                         "Added resource named \"textFont\", filename \"d/text.kbi\", type Font, version 0.",
+                     }));
+    EXPECT_EQ(Manager().FindEntry(ResourceTypeFont, "binFont")->offset, 40);
+    EXPECT_EQ(Manager().FindEntry(ResourceTypeAny, "noise"), nullptr);
+}
+
+TEST_F(ResourceManagerTest, ASectionWithoutAValidTypeEndsItsFileButNotTheScan) {
+    WriteBytes("d/a.kas", "kAsc[good]\nresourceType=font\n[bad]\nresourceType=fonts\n[later]\nresourceType=font\n");
+    WriteBytes("d/b.kas", "kAsc[next]\nresourceType=font\n");
+    auto lines = LinesOf([] { Manager().AddDirectory("d"); });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Added resource named \"good\", filename \"d/a.kas\", type Font, version 0.",
+                         "$3Error:$0 File \"d/a.kas\" is damaged: section 'bad' has no valid resource type!",
+                         "Added resource named \"next\", filename \"d/b.kas\", type Font, version 0.",
+                     }));
+    EXPECT_EQ(Manager().FindEntry(ResourceTypeFont, "later"), nullptr);
+}
+
+TEST_F(ResourceManagerTest, TheDataDirectoryComesFromTheEnvironment) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {nullptr, "./systemData"},
+        {"", "./systemData"},
+        {"/opt/data", "/opt/data"},
+    };
+    for (const auto& [value, expected] : cases) {
+        if (value == nullptr) {
+            unsetenv("kezLibDataDir");
+        } else {
+            setenv("kezLibDataDir", value, 1);
+        }
+        EXPECT_EQ(ResourceManager::GetDataDirectory(), expected);
+    }
+    setenv("kezLibDataDir", std::string(255, 'a').c_str(), 1);
+    EXPECT_EQ(ResourceManager::GetDataDirectory(), std::string(255, 'a'));
+    setenv("kezLibDataDir", std::string(256, 'a').c_str(), 1);
+    EXPECT_EQ(ResourceManager::GetDataDirectory(), "./systemData");
+    unsetenv("kezLibDataDir");
+}
+
+// A resource that records its destruction.
+class Probe : public Resource {
+public:
+    Probe(const std::string& name, bool* destroyed) : Resource(name, "", ResourceTypeWindow), gone(destroyed) {}
+    ~Probe() override { *gone = true; }
+    bool* gone;
+};
+
+TEST_F(ResourceManagerTest, CountedReferencesAndTheCacheKeepResourcesAlive) {
+    bool destroyed = false;
+    {
+        RefPtr<Resource> held(new Probe("root", &destroyed));
+        EXPECT_EQ(held->RefCount(), 1);
+        {
+            RefPtr<Resource> copy = held;
+            EXPECT_EQ(held->RefCount(), 2);
+        }
+        EXPECT_EQ(held->RefCount(), 1);
+        held = held;  // assigning the object already held changes nothing
+        EXPECT_EQ(held->RefCount(), 1);
+        Manager().Track(held);
+        EXPECT_TRUE(Manager().HasWindowResource("root"));
+        EXPECT_EQ(Manager().FindWindowResource("root").get(), held.get());
+        EXPECT_FALSE(Manager().FindCached(ResourceTypeWindow, ""));
+        Manager().ReleaseAll();
+        EXPECT_FALSE(destroyed) << "still held by the caller";
+        EXPECT_FALSE(Manager().HasWindowResource("root"));
+    }
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(ResourceManagerTest, SerialisingAPlainResourceIsAnError) {
+    bool destroyed = false;
+    RefPtr<Resource> probe(new Probe("p", &destroyed));
+    std::string out;
+    EXPECT_THROW(probe->SerializeBinary(out), std::runtime_error);
+    try {
+        probe->SerializeBinary(out);
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "\"Couldn't serialize object!\"");
+    }
+}
+
+TEST_F(ResourceManagerTest, TypeNamesMatchWholeKeyWordsInAnyCase) {
+    EXPECT_EQ(TypeIdFromName("Font"), 4);
+    EXPECT_EQ(TypeIdFromName("FONT"), 4);
+    EXPECT_EQ(TypeIdFromName("windowdropbox"), 13);
+    for (const char* invalid : {"resource", "any", "windows", "font ", ""}) {
+        EXPECT_THROW(TypeIdFromName(invalid), std::runtime_error) << invalid;
+    }
+    EXPECT_STREQ(TypeDisplayName(7), "TMAnimation");
+    EXPECT_STREQ(TypeDisplayName(14), "Any");
+}
+
+}  // namespace
