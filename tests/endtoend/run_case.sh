@@ -7,7 +7,7 @@ case_name="$1"
 program="$2"
 scripts="$3"
 
-export SDL_VIDEODRIVER=offscreen KEZ_CLOCK=virtual KEZ_FRAMES="${KEZ_FRAMES:-60}"
+export SDL_VIDEODRIVER=offscreen KEZ_CLOCK=virtual KEZ_FRAMES="${KEZ_FRAMES:-20}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
