@@ -1,26 +1,34 @@
 // The explorer application: the point field over the current view, advanced within a per-frame
-// budget of 25 ms and 100 passes.
+// budget of 25 ms and 100 passes, navigated with keys and mouse, recoloured into the 512 x 512
+// picture "orbisca" every frame and shown with its status lines.
 #pragma once
 
 #include "PointField.h"
 #include "app/KezLibApp.h"
+#include "resources/RefPtr.h"
+#include "textures/Texture.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 class OrbiscaApp : public kez::KezLibApp {
 public:
     static constexpr int kMaxPassesPerFrame = 100;
     static constexpr std::uint32_t kBudgetMilliseconds = 25;
-    static constexpr int kPanStep = 5;               // image pixels per frame per arrow key
-    static constexpr double kZoomFactor = 0.85;      // per frame while Q (or, inverted, A) is held
+    static constexpr int kPanStep = 5;                 // image pixels per frame per arrow key
+    static constexpr double kZoomFactor = 0.85;        // per frame while Q (or, inverted, A) is held
     static constexpr double kLargestHalfExtent = 1.3;  // after a right-click zoom-out
     static constexpr int kImageLeft = 60, kImageTop = 40;  // the picture's place on screen
+    static constexpr int kPaletteSize = 4096;
 
     ~OrbiscaApp() override;
-    // Sets the home view and fills the field; the command line is ignored.
+    // Palette, picture texture, home view and field; the command line is ignored.
     void Init(std::int32_t argc, char** argv) override;
     // Navigation, then the iteration budget, then the picture.
     void FrameMove(float timeStep) override;
+    // The picture at (60, 40) and the status, converging, help and probe lines.
+    void Render() override;
 
     // Turns keys and mouse into view changes: pan, zoom keys, reset, right-click zoom-out and
     // the drag box; rebuilds the field when the scale changed.
@@ -31,6 +39,19 @@ public:
     // Returns the number of passes run.
     int RunIterationBudget();
 
+    // Samples the palette from the top row of the texture "rainbow"; 0 where it cannot.
+    void BuildPalette();
+    // Creates the 512 x 512 picture texture "orbisca".
+    kez::RefPtr<kez::Texture> CreateFieldTexture();
+    // Recolours the picture from the escape counts, with its white frame and the zoom box.
+    void DrawOrbisca(kez::Texture& texture);
+    // The palette entry of escape count n between the smallest and largest count present.
+    static std::uint32_t PaletteIndex(std::uint32_t n, std::uint32_t minEscape, std::uint32_t maxEscape);
+    // The probe line for the mouse at client (x, y); empty when it is not over the picture.
+    std::string ProbeLine(std::int32_t mouseX, std::int32_t mouseY) const;
+
+    std::array<std::uint32_t, kPaletteSize> palette{};  // colours by normalised escape count
+    kez::RefPtr<kez::Texture> fieldTexture;             // the picture, "orbisca"
     PointField field;
     double centreX = 0.0, centreY = 0.0;          // view centre in the plane
     double halfExtentX = 0.0, halfExtentY = 0.0;  // half the view's width and height
@@ -42,6 +63,4 @@ private:
     void HomeView();
     // Rebuilds the field over the current view.
     void SetupFieldForView();
-    // The picture is recomposed from the escape counts.
-    void ComposePicture() {}
 };

@@ -4,6 +4,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/Clock.h"
+#include "app/DiagnosticDisplays.h"
+#include "app/FrameServices.h"
 #include "diagnostics/Profiler.h"
 #include "graphics/KEZD3DEngine.h"
 #include "input/Input.h"
@@ -13,9 +15,14 @@ FrameDriverState g_frameDriver;
 
 namespace {
 
-// Before the application's Init: the directory "data", then the system font, the root window
-// and the cursor, each in a suppressed section.
-void LoadStartupResources() { kez::ResourceManager::Instance().AddDirectory("data"); }
+// Before the application's Init: the directory "data", then, each in a suppressed section, the
+// system font, the root window and the cursor.
+void LoadStartupResources() {
+    kez::ResourceManager::Instance().AddDirectory("data");
+    RunSuppressed(PreloadSystemFont);
+    RunSuppressed([] { LoadCursor(*g_app); });
+    g_app->cursorVisible = static_cast<bool>(g_app->cursor);
+}
 
 // Right after an fps update.
 void OnFpsUpdated() { kez::ProfilerSystem::EndPeriod(); }
@@ -24,7 +31,7 @@ void OnFpsUpdated() { kez::ProfilerSystem::EndPeriod(); }
 void BeforeApplicationFrameMove() { Input::Update(); }
 
 // After the application's FrameMove: the root window's update, the diagnostic-display key.
-void AfterApplicationFrameMove() {}
+void AfterApplicationFrameMove() { HandleDiagnosticKey(*g_app); }
 
 // First in AppRender: presenting the previous frame.
 void PresentPreviousFrame() { TheEngine().PresentFrame(); }
@@ -32,11 +39,11 @@ void PresentPreviousFrame() { TheEngine().PresentFrame(); }
 // Before the application's Render: the scene begins.
 void BeginFrameScene() { TheEngine().BeginScene(); }
 
-// After the application's Render: the window tree, the frame-rate line, the diagnostic
-// display and the cursor.
-void RenderFrameOverlays() {}
+// After the application's Render: the GUI window tree.
+void RenderWindowTree() {}
 
-// Last in AppRender: the scene ends.
+// The scene ends: last in AppRender, after the "RenderInfo" block (which ends it itself) or
+// after a quit request.
 void EndFrameScene() { TheEngine().EndScene(); }
 
 }  // namespace
@@ -81,6 +88,6 @@ void AppRender() {
         EndFrameScene();
         return;
     }
-    RenderFrameOverlays();
-    EndFrameScene();
+    RenderWindowTree();
+    RenderInfoAndEndScene(*g_app);
 }

@@ -2,6 +2,9 @@
 // the frame drivers call them. CreateApplication is the application's factory.
 #pragma once
 
+#include "resources/RefPtr.h"
+#include "textures/Texture.h"
+
 #include <cstdint>
 
 namespace kez {
@@ -24,7 +27,7 @@ public:
     std::int32_t framesLastPeriod = 0;  // frames counted in the last completed period
     std::int32_t diagnosticMode = 0;    // 0 none, 1 profiler tree, 2 profiler list, 3 console, 4 resources
     bool cursorVisible = true;          // whether the software cursor is drawn
-    // The cursor texture joins here with the resource types.
+    RefPtr<Texture> cursor;             // the cursor image
 };
 
 }  // namespace kez

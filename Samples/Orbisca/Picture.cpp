@@ -1,0 +1,100 @@
+// The picture: the palette sampled from "rainbow", the texture "orbisca", and its composition
+// from the escape counts every frame.
+#include "OrbiscaApp.h"
+
+#include "diagnostics/Console.h"
+#include "diagnostics/Profiler.h"
+#include "resources/ResourceManager.h"
+#include "textures/Texture.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kStillIterating = 0xFF000000u;
+constexpr std::uint32_t kFrameColour = 0xFFFFFFFFu;
+constexpr std::uint32_t kBoxColour = 0xFF8080FFu;
+
+// Draws the part of a horizontal line that lies in the view; a row outside it is skipped.
+void HorizontalLine(kez::TextureLock& view, std::int32_t y, std::int32_t x0, std::int32_t x1, std::uint32_t colour) {
+    if (y < 0 || y >= view.height) return;
+    for (std::int32_t x = std::max(std::min(x0, x1), 0); x <= std::min(std::max(x0, x1), view.width - 1); ++x) {
+        view.SetPixel(x, y, colour);
+    }
+}
+
+void VerticalLine(kez::TextureLock& view, std::int32_t x, std::int32_t y0, std::int32_t y1, std::uint32_t colour) {
+    if (x < 0 || x >= view.width) return;
+    for (std::int32_t y = std::max(std::min(y0, y1), 0); y <= std::min(std::max(y0, y1), view.height - 1); ++y) {
+        view.SetPixel(x, y, colour);
+    }
+}
+
+}  // namespace
+
+void OrbiscaApp::BuildPalette() {
+    palette.fill(0);
+    kez::RefPtr<kez::Texture> rainbow = kez::ResourceManager::Instance().GetTexture("rainbow").As<kez::Texture>();
+    if (!rainbow) {
+        Console::Print("$3Error:$0 The palette texture \"rainbow\" was not found; the picture stays black.");
+        return;
+    }
+    kez::TextureLock view = rainbow->BeginDraw();
+    for (int k = 0; k < kPaletteSize; ++k) {
+        const std::int64_t x = static_cast<std::int64_t>(k) * view.width / kPaletteSize;
+        if (view.pixels != nullptr && x >= 0 && x < view.width && view.height >= 1) {
+            palette[static_cast<std::size_t>(k)] = view.GetPixel(static_cast<std::int32_t>(x), 0);
+        }
+    }
+    rainbow->EndDraw();
+}
+
+kez::RefPtr<kez::Texture> OrbiscaApp::CreateFieldTexture() {
+    const kez::TextureDesc desc{1, PointField::kSide, PointField::kSide, 0, 8, 0, 0, kez::TextureType2D};
+    return kez::ResourceManager::Instance().CreateTexture("orbisca", desc).As<kez::Texture>();
+}
+
+std::uint32_t OrbiscaApp::PaletteIndex(std::uint32_t n, std::uint32_t minEscape, std::uint32_t maxEscape) {
+    const std::uint64_t index = static_cast<std::uint64_t>(n - minEscape) * kPaletteSize / (maxEscape - minEscape);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(index, kPaletteSize - 1));
+}
+
+void OrbiscaApp::DrawOrbisca(kez::Texture& texture) {
+    KEZ_PROFILE_SCOPE("DrawOrbisca");
+    kez::TextureLock view = texture.BeginDraw();
+    std::uint32_t smallest = 0xFFFFFFFFu, largest = 0;
+    for (int i = 0; i < PointField::kPoints; ++i) {
+        const std::uint32_t count = field.points.Count(i);
+        if ((count & PointField::kEscaped) == 0) continue;
+        smallest = std::min(smallest, count & PointField::kCountMask);
+        largest = std::max(largest, count & PointField::kCountMask);
+    }
+    field.minEscape = smallest;
+    field.maxEscape = largest;
+
+    if (largest > smallest) {
+        for (std::int32_t y = 0; y < view.height; ++y) {
+            for (std::int32_t x = 0; x < view.width; ++x) {
+                const std::uint32_t count = field.points.Count(y * PointField::kSide + x);
+                const std::uint32_t colour =
+                    (count & PointField::kEscaped)
+                        ? palette[PaletteIndex(count & PointField::kCountMask, smallest, largest)]
+                        : kStillIterating;
+                view.SetPixel(x, y, colour);
+            }
+        }
+    } else {
+        view.Clear();
+    }
+    HorizontalLine(view, 0, 0, view.width - 1, kFrameColour);
+    HorizontalLine(view, view.height - 1, 0, view.width - 1, kFrameColour);
+    VerticalLine(view, 0, 0, view.height - 1, kFrameColour);
+    VerticalLine(view, view.width - 1, 0, view.height - 1, kFrameColour);
+    if (dragging) {
+        HorizontalLine(view, boxY0, boxX0, boxX1, kBoxColour);
+        HorizontalLine(view, boxY1, boxX0, boxX1, kBoxColour);
+        VerticalLine(view, boxX0, boxY0, boxY1, kBoxColour);
+        VerticalLine(view, boxX1, boxY0, boxY1, kBoxColour);
+    }
+    texture.EndDraw();
+}

@@ -1,0 +1,62 @@
+// The explorer's drawing: the picture at (60, 40) and the status, converging, help and probe
+// lines around it.
+#include "OrbiscaApp.h"
+
+#include "fonts/Font.h"
+#include "graphics/KEZD3DEngine.h"
+#include "input/Input.h"
+#include "resources/ResourceManager.h"
+#include "textures/Texture.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kLineBuffer = 1024;
+constexpr d3d9::D3DCOLOR kTextColour = 0xFFFFFFFFu;
+constexpr d3d9::D3DCOLOR kHelpColour = 0xFFFF8080u;
+constexpr int kTextLeft = 70;
+
+}  // namespace
+
+std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) const {
+    const std::int32_t width = fieldTexture ? fieldTexture->desc.width : PointField::kSide;
+    const std::int32_t height = fieldTexture ? fieldTexture->desc.height : PointField::kSide;
+    const std::int32_t px = mouseX - kImageLeft, py = mouseY - kImageTop;
+    if (px < 0 || px >= width || py < 0 || py >= height) return std::string();
+    const double cRe = halfExtentX * 2 * px / width + (centreX - halfExtentX);
+    const double cIm = halfExtentY * 2 * py / height + (centreY - halfExtentY);
+    const int index = py * width + px;
+    const double zRe = field.points.ZRe(index), zIm = field.points.ZIm(index);
+    char line[kLineBuffer];
+    std::snprintf(line, sizeof line, "c=(%g,%g) -> z=(%g,%g) |z|=%g", cRe, cIm, zRe, zIm,
+                  std::sqrt(zRe * zRe + zIm * zIm));
+    return line;
+}
+
+void OrbiscaApp::Render() {
+    KEZD3DEngine& engine = TheEngine();
+    engine.Clear(1.0f);
+    if (fieldTexture) {
+        const win32::RECT picture{kImageLeft, kImageTop, kImageLeft + fieldTexture->desc.width,
+                                  kImageTop + fieldTexture->desc.height};
+        engine.DrawTexturedRect(nullptr, picture, *fieldTexture, 0xFFFFFFFFu);
+    }
+    kez::RefPtr<kez::Font> font =
+        kez::ResourceManager::Instance().FindCached(kez::ResourceTypeFont, "systemFont").As<kez::Font>();
+    if (!font) return;
+
+    char line[kLineBuffer];
+    std::snprintf(line, sizeof line, "Center: (%g,%g) Zoom: %gx Iterations: %d", centreX, centreY,
+                  1.3 / halfExtentX, field.iterationCount);
+    engine.DrawText(*font, kTextLeft, 3, line, kTextColour, 1.0f);
+    std::snprintf(line, sizeof line, "Converging: %d (%2.1f%%)", field.convergingCount,
+                  static_cast<double>(static_cast<float>(field.convergingCount)) * 100 / PointField::kPoints);
+    engine.DrawText(*font, kTextLeft, 13, line, kTextColour, 1.0f);
+    const int helpTop = static_cast<int>(engine.presentParams.BackBufferHeight) - 20;
+    engine.DrawText(*font, kTextLeft, helpTop,
+                    "Arrows: Translate, Mouse Left Drag: Zoom in, Mouse Right: Zoom out, R: Reset", kHelpColour, 1.0f);
+    const std::string probe = ProbeLine(Input::mouseX, Input::mouseY);
+    if (!probe.empty()) engine.DrawText(*font, kTextLeft, 23, probe.c_str(), kTextColour, 1.0f);
+}

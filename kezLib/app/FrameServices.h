@@ -1,0 +1,13 @@
+// What every application gets from the frame: the system font loaded at start-up, the software
+// cursor, and the "RenderInfo" block that draws the frame rate, the selected diagnostic display
+// and the cursor over everything.
+#pragma once
+
+#include "app/KezLibApp.h"
+
+// Loads "systemFont" into the resource cache (the frames look it up there).
+void PreloadSystemFont();
+// Takes the texture "cursor" for the application's cursor.
+void LoadCursor(kez::KezLibApp& app);
+// The "RenderInfo" block: frame rate, diagnostic display and cursor, then the end of the scene.
+void RenderInfoAndEndScene(kez::KezLibApp& app);
