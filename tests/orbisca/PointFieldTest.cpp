@@ -2,6 +2,7 @@
 // kernel): set-up, passes compared bit for bit with a plain one-point-at-a-time evaluation of
 // the step rules, the active-list invariant, odd counts, escapes and relisting.
 #include "PointField.h"
+#include "support/ReferenceOrbit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,40 +15,17 @@ namespace {
 constexpr int kPoints = PointField::kPoints;
 constexpr bool kBatched = PointStorage::kStepsPerPass == 6;
 
-// One point evaluated by the rules on its own.
-struct ReferencePoint {
-    double zRe, zIm, cRe, cIm;
-    std::uint32_t count = 0;
-    bool escaped = false;
+constexpr testsupport::Kernel kKernel = kBatched ? testsupport::Kernel::Batched : testsupport::Kernel::Serial;
 
-    ReferencePoint(double re, double im)
-        : zRe(kBatched ? re : 0.0), zIm(kBatched ? im : 0.0), cRe(re), cIm(im) {}
-
-    void Pass() {
-        if (escaped) return;
-        count += 1;
-        if (kBatched) {
-            // Six steps, tested once after the sixth.
-            for (int step = 0; step < 6; ++step) {
-                double re = (zRe * zRe - zIm * zIm) + cRe;
-                zIm = (zIm * zRe) * 2.0 + cIm;
-                zRe = re;
-            }
-            escaped = zIm * zIm + zRe * zRe >= 4.0;
-        } else {
-            double re = (zRe * zRe - zIm * zIm) + cRe;
-            double im = (zRe * 2.0) * zIm + cIm;
-            zRe = re;
-            zIm = im;
-            escaped = im * im + re * re >= 4.0;
-        }
-    }
-    std::uint32_t Flagged() const { return count | (escaped ? 0x80000000u : 0u); }
+// One point evaluated by the rules on its own, with this suite's kernel.
+struct ReferencePoint : testsupport::ReferencePoint {
+    ReferencePoint(double re, double im) : testsupport::ReferencePoint(kKernel, re, im) {}
+    void Pass() { testsupport::ReferencePoint::Pass(kKernel); }
 };
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-double GridValue(int step, double from, double to) { return step * (to - from) * (1.0 / 512.0) + from; }
+using testsupport::GridValue;
 
 // The last activeCount entries are exactly the points not escaped; everything before is -1.
 void ExpectActiveListInvariant(const PointField& field) {

@@ -1,0 +1,125 @@
+// The picture: palette sampling, the mapping of escape counts to palette entries, the cleared
+// picture, the frame, the clipped zoom box, and the probe line's bounds.
+#include "OrbiscaApp.h"
+#include "diagnostics/Console.h"
+#include "graphics/EngineFixture.h"
+#include "support/ImageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace kez;
+
+namespace {
+
+class PictureTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Engine().Init();
+    }
+    // The explorer with a palette sampled from a `width` x 1 rainbow whose pixel x is 0xFF000000 | x.
+    void StartWithRainbow(int width) {
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(x);
+        testsupport::WriteBytes("data/rainbow.bmp", testsupport::Bmp(width, 1, row));
+        ResourceManager::Instance().AddDirectory("data");
+        app.Init(1, nullptr);
+    }
+    std::uint32_t PixelAt(int x, int y) {
+        TextureLock view = app.fieldTexture->BeginDraw();
+        std::uint32_t value = view.GetPixel(x, y);
+        app.fieldTexture->EndDraw();
+        return value;
+    }
+    OrbiscaApp app;
+};
+
+TEST_F(PictureTest, ThePaletteStretchesANarrowRainbowAndSamplesAWideOne) {
+    StartWithRainbow(2);
+    EXPECT_EQ(app.palette[0], 0xFF000000u);
+    EXPECT_EQ(app.palette[2047], 0xFF000000u);
+    EXPECT_EQ(app.palette[2048], 0xFF000001u);
+    EXPECT_EQ(app.palette[4095], 0xFF000001u);
+    ResourceManager::Instance().ReleaseAll();
+    ResourceManager::Instance().ClearIndex();
+    StartWithRainbow(8192);
+    EXPECT_EQ(app.palette[1], 0xFF000002u);
+    EXPECT_EQ(app.palette[4095], 0xFF000000u | 8190u);
+}
+
+TEST_F(PictureTest, WithoutARainbowThePaletteIsBlackAndTheRunGoesOn) {
+    app.Init(1, nullptr);
+    EXPECT_EQ(Console::GetLine(1), "$3Error:$0 The palette texture \"rainbow\" was not found; the picture stays black.");
+    EXPECT_EQ(app.palette[100], 0u);
+    EXPECT_TRUE(app.fieldTexture);
+}
+
+TEST_F(PictureTest, SmallestAndLargestCountsTakeTheEndsOfThePalette) {
+    EXPECT_EQ(OrbiscaApp::PaletteIndex(5, 5, 9), 0u);
+    EXPECT_EQ(OrbiscaApp::PaletteIndex(9, 5, 9), 4095u);
+    EXPECT_EQ(OrbiscaApp::PaletteIndex(7, 5, 9), 2048u);
+    EXPECT_EQ(OrbiscaApp::PaletteIndex(0x7FFFFFFF, 1, 0x7FFFFFFF), 4095u) << "no overflow";
+    EXPECT_EQ(OrbiscaApp::PaletteIndex(0x40000000, 0, 0x7FFFFFFF), 2048u);
+
+    StartWithRainbow(4096);
+    for (int i = 0; i < PointField::kPoints; ++i) app.field.points.SetCount(i, 0);
+    app.field.points.SetCount(1 * 512 + 1, PointField::kEscaped | 3);
+    app.field.points.SetCount(1 * 512 + 2, PointField::kEscaped | 11);
+    app.DrawOrbisca(*app.fieldTexture);
+    EXPECT_EQ(PixelAt(1, 1), app.palette[0]);
+    EXPECT_EQ(PixelAt(2, 1), app.palette[4095]);
+    EXPECT_EQ(PixelAt(3, 1), 0xFF000000u) << "still iterating";
+    EXPECT_EQ(app.field.minEscape, 3u);
+    EXPECT_EQ(app.field.maxEscape, 11u);
+}
+
+TEST_F(PictureTest, FewerThanTwoCountsLeaveAClearedPictureInsideTheFrame) {
+    StartWithRainbow(4);
+    app.DrawOrbisca(*app.fieldTexture);  // nothing has escaped
+    EXPECT_EQ(PixelAt(100, 100), 0u);
+    app.field.SetupField(2.0, 2.0, 3.0, 3.0);
+    app.field.IterateOrbisca();  // everything escapes with count 1
+    app.DrawOrbisca(*app.fieldTexture);
+    EXPECT_EQ(PixelAt(100, 100), 0u);
+    for (int k : {0, 200, 511}) {
+        EXPECT_EQ(PixelAt(k, 0), 0xFFFFFFFFu);
+        EXPECT_EQ(PixelAt(k, 511), 0xFFFFFFFFu);
+        EXPECT_EQ(PixelAt(0, k), 0xFFFFFFFFu);
+        EXPECT_EQ(PixelAt(511, k), 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(PixelAt(1, 1), 0u);
+}
+
+TEST_F(PictureTest, TheZoomBoxIsClippedAndLosesSidesOutsideThePicture) {
+    StartWithRainbow(4);
+    const std::uint32_t box = 0xFF8080FFu;
+    app.dragging = true;
+    app.boxX0 = 100, app.boxY0 = 200, app.boxX1 = 700, app.boxY1 = -30;  // right and top sides outside
+    app.DrawOrbisca(*app.fieldTexture);
+    EXPECT_EQ(PixelAt(100, 100), box) << "left side, clipped at the top";
+    EXPECT_EQ(PixelAt(100, 1), box);
+    EXPECT_EQ(PixelAt(300, 200), box) << "bottom side, clipped at the right";
+    EXPECT_EQ(PixelAt(510, 200), box);
+    EXPECT_EQ(PixelAt(511, 200), box);
+    EXPECT_EQ(PixelAt(99, 150), 0u);
+    EXPECT_EQ(PixelAt(101, 150), 0u);
+    app.dragging = false;
+    app.DrawOrbisca(*app.fieldTexture);
+    EXPECT_EQ(PixelAt(100, 100), 0u) << "no box once the drag is over";
+}
+
+TEST_F(PictureTest, TheProbeShowsOnlyOverThePicture) {
+    StartWithRainbow(4);
+    const std::string topLeft = app.ProbeLine(60, 40);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "c=(%g,%g) -> z=", -2.05, -1.3);
+    EXPECT_EQ(topLeft.rfind(expected, 0), 0u) << topLeft;
+    for (auto [x, y] : {std::pair{59, 100}, {100, 39}, {572, 100}, {100, 552}}) {
+        EXPECT_EQ(app.ProbeLine(x, y), "") << x << "," << y;
+    }
+    EXPECT_NE(app.ProbeLine(571, 551), "");
+}
+
+}  // namespace
