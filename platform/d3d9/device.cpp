@@ -100,7 +100,11 @@ HRESULT Device::TestCooperativeLevel() {
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
     if (parameters == nullptr || platform::FaultActive(Fault::DeviceReset)) return D3DERR_INVALIDCALL;
-    // As on Direct3D, every default-pool object must be released before a reset.
+    // A reset returns the device's state to its defaults, letting go of what is bound; as on
+    // Direct3D, every default-pool object the application made must be released by then.
+    Bind<IDirect3DBaseTexture9>(texture, nullptr);
+    Bind<IDirect3DVertexBuffer9>(stream, nullptr);
+    Bind<IDirect3DVertexDeclaration9>(declaration, nullptr);
     if (context->defaultPoolObjects > 0) return D3DERR_INVALIDCALL;
     return ApplyPresentation(parameters);
 }

@@ -42,6 +42,9 @@ TEST_F(EngineLifecycleTest, InitSizesTheBackBufferToTheClientArea) {
 
 TEST_F(EngineLifecycleTest, FullscreenAndBackRestoresTheWindow) {
     Engine().Init();
+    // Drawing binds the overlay's buffer to the device; a reset must still succeed.
+    auto texture = MakeTexture("white", 2, 2, [](int, int) { return 0xFFFFFFFFu; });
+    Engine().DrawTexturedRect(nullptr, win32::RECT{0, 0, 2, 2}, *texture, 0xFFFFFFFFu);
     const win32::RECT before = WindowRect();
     Engine().Reset(nullptr, true);
     EXPECT_TRUE(Engine().isFullscreen);
