@@ -6,6 +6,7 @@
 #include "app/FrameDrivers.h"
 #include "diagnostics/Console.h"
 #include "graphics/KEZD3DEngine.h"
+#include "gui/Window.h"
 #include "input/Input.h"
 #include "resources/ResourceManager.h"
 
@@ -35,6 +36,7 @@ void StartSubsystems() {
 void StopSubsystems() {
     Input::DeInit();
     TheEngine().DeInit();
+    kez::DetachCachedWindows();
     kez::ResourceManager::Instance().ReleaseAll();
     kez::ResourceManager::Instance().ClearIndex();
 }

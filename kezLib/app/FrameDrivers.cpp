@@ -8,6 +8,7 @@
 #include "app/FrameServices.h"
 #include "diagnostics/Profiler.h"
 #include "graphics/KEZD3DEngine.h"
+#include "gui/Window.h"
 #include "input/Input.h"
 #include "resources/ResourceManager.h"
 
@@ -15,11 +16,14 @@ FrameDriverState g_frameDriver;
 
 namespace {
 
+const char* const kRootWindow = "rootWindow";
+
 // Before the application's Init: the directory "data", then, each in a suppressed section, the
 // system font, the root window and the cursor.
 void LoadStartupResources() {
     kez::ResourceManager::Instance().AddDirectory("data");
     RunSuppressed(PreloadSystemFont);
+    RunSuppressed([] { kez::ResourceManager::Instance().CreateWindowResource("", kRootWindow, {0, 0, 0, 0, nullptr}); });
     RunSuppressed([] { LoadCursor(*g_app); });
     g_app->cursorVisible = static_cast<bool>(g_app->cursor);
 }
@@ -31,7 +35,11 @@ void OnFpsUpdated() { kez::ProfilerSystem::EndPeriod(); }
 void BeforeApplicationFrameMove() { Input::Update(); }
 
 // After the application's FrameMove: the root window's update, the diagnostic-display key.
-void AfterApplicationFrameMove() { HandleDiagnosticKey(*g_app); }
+void AfterApplicationFrameMove() {
+    kez::ResourceManager& manager = kez::ResourceManager::Instance();
+    if (manager.HasWindowResource(kRootWindow)) manager.FindWindowResource(kRootWindow).As<kez::Window>()->Update(g_input);
+    HandleDiagnosticKey(*g_app);
+}
 
 // First in AppRender: presenting the previous frame.
 void PresentPreviousFrame() { TheEngine().PresentFrame(); }
@@ -40,7 +48,12 @@ void PresentPreviousFrame() { TheEngine().PresentFrame(); }
 void BeginFrameScene() { TheEngine().BeginScene(); }
 
 // After the application's Render: the GUI window tree.
-void RenderWindowTree() {}
+void RenderWindowTree() {
+    kez::ResourceManager& manager = kez::ResourceManager::Instance();
+    if (!manager.HasWindowResource(kRootWindow)) return;
+    KEZ_PROFILE_SCOPE("RenderUI");
+    manager.FindWindowResource(kRootWindow).As<kez::Window>()->Render(g_overlayRenderer);
+}
 
 // The scene ends: last in AppRender, after the "RenderInfo" block (which ends it itself) or
 // after a quit request.

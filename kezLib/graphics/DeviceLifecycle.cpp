@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "diagnostics/Console.h"
 #include "diagnostics/Profiler.h"
+#include "effects/Effect.h"
 #include "graphics/EngineSettings.h"
 #include "graphics/KEZD3DEngine.h"
 #include "graphics/SettingsConfirmation.h"
@@ -23,8 +24,6 @@ constexpr float kFieldOfView = 0.7853982f;  // pi / 4
 constexpr float kNearPlane = 0.1f;
 constexpr float kFarPlane = 100.0f;
 
-// The shared effect "_sharedFX" joins the engine here.
-void LoadSharedEffect() {}
 
 // Device loss and recovery are broadcast to every cached resource.
 void NotifyDeviceLost() { kez::ResourceManager::Instance().OnLostDevice(); }
@@ -104,7 +103,7 @@ void KEZD3DEngine::Init() {
                                    static_cast<float>(presentParams.BackBufferHeight),
                                kNearPlane, kFarPlane);
     Require(device->SetTransform(D3DTS_PROJECTION, &projection));
-    LoadSharedEffect();
+    sharedEffect = kez::ResourceManager::Instance().GetEffect("_sharedFX");
 
     IDirect3DSurface9* surface = nullptr;
     if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface))) {
@@ -166,6 +165,7 @@ void KEZD3DEngine::Reset(const RECT* rect, bool fullscreen) {
 }
 
 void KEZD3DEngine::DeInit() {
+    sharedEffect.reset();
     backBuffer.reset();
     depthStencil.reset();
     font.reset();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/SharedComPtr.h"
+#include "resources/RefPtr.h"
 #include "d3d9/d3d9.h"
 #include "d3d9/d3dx9.h"
 #include "win32/win32.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 namespace kez {
+class Effect;
 class Font;
 class Texture;
 }  // namespace kez
@@ -67,6 +69,7 @@ public:
     kez::SharedComPtr<d3d9::IDirect3DDevice9> device;
     d3d9::D3DPRESENT_PARAMETERS presentParams{};
     kez::SharedComPtr<d3d9::ID3DXEffectPool> effectPool;
+    kez::RefPtr<kez::Effect> sharedEffect;  // "_sharedFX", kept for the engine's lifetime
     kez::SharedComPtr<d3d9::ID3DXFont> font;
     kez::SharedComPtr<d3d9::ID3DXSprite> sprite;
     kez::SharedComPtr<d3d9::IDirect3DVertexBuffer9> quadBuffer;

@@ -8,6 +8,7 @@ using namespace dinput;
 using win32::FAILED;
 using win32::SUCCEEDED;
 
+Input g_input;
 kez::SharedComPtr<IDirectInput8A> Input::directInput;
 kez::SharedComPtr<IDirectInputDevice8A> Input::keyboard;
 kez::SharedComPtr<IDirectInputDevice8A> Input::mouse;

@@ -73,3 +73,6 @@ private:
     static bool UpdateKeyboard();
     static void UpdateMouse();
 };
+
+// The one input object, handed to the code that reads the input state (GUI windows).
+extern Input g_input;

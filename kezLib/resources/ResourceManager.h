@@ -13,8 +13,16 @@
 namespace kez {
 
 class BaseTexture;
+class Effect;
 class Font;
+class Window;
 struct TextureDesc;
+
+// The rectangle and background a window is created with.
+struct WindowArguments {
+    std::int32_t left, top, right, bottom;
+    BaseTexture* background;
+};
 
 struct ResourceEntry {
     std::string name;       // compared byte for byte
@@ -62,6 +70,12 @@ public:
     RefPtr<BaseTexture> GetTexture(const std::string& name);
     // A font from the cache, else from the repository.
     RefPtr<Font> GetFont(const std::string& name);
+    // An effect from the cache, else compiled from an effect file (names ending in ".fx") or
+    // built from its section; only usable effects are cached.
+    RefPtr<Effect> GetEffect(const std::string& name);
+    // A new window under the cached window `parentName` (none when it is empty or unknown).
+    RefPtr<Window> CreateWindowResource(const std::string& parentName, const std::string& name,
+                                        const WindowArguments& arguments);
 
     const std::vector<RefPtr<Resource>>& Cache() const { return cache; }
     const std::vector<ResourceEntry>& Index() const { return index; }

@@ -1,5 +1,5 @@
-// D3DX: the sprite (quads through the device's renderer), the font object, the effect pool and
-// the perspective matrix.
+// D3DX: the sprite (quads through the device's renderer), the font object and the perspective
+// matrix.
 #include "d3d9/d3dx9.h"
 #include "d3d9/device.h"
 #include "win32/platform_state.h"
@@ -73,7 +73,6 @@ private:
 };
 
 class Font final : public win32::RefCounted<ID3DXFont> {};
-class EffectPool final : public win32::RefCounted<ID3DXEffectPool> {};
 
 }  // namespace
 
@@ -92,12 +91,6 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, int, UINT, UINT, UINT, BOOL, D
         return D3DERR_INVALIDCALL;
     }
     *font = new Font();
-    return D3D_OK;
-}
-
-HRESULT D3DXCreateEffectPool(ID3DXEffectPool** pool) {
-    if (platform::FaultActive(Fault::CreateEffectPool) || pool == nullptr) return D3DERR_INVALIDCALL;
-    *pool = new EffectPool();
     return D3D_OK;
 }
 

@@ -56,6 +56,33 @@ class ID3DXFont : public win32::IUnknown {};
 // The pool whose shared parameters the effects created with it have in common.
 class ID3DXEffectPool : public win32::IUnknown {};
 
+// A parameter, technique or pass of an effect; null names none.
+using D3DXHANDLE = const void*;
+
+// A block of bytes handed back by D3DX, such as the text of compile errors.
+class ID3DXBuffer : public win32::IUnknown {
+public:
+    virtual void* GetBufferPointer() = 0;
+    virtual DWORD GetBufferSize() = 0;
+};
+
+// A compiled effect: its parameters (shared ones common to every effect of the pool) and its
+// techniques, each valid when every shader profile it compiles for is one the device runs.
+class ID3DXEffect : public win32::IUnknown {
+public:
+    // The first valid technique after `after` (null: from the start); *next is null when none.
+    virtual HRESULT FindNextValidTechnique(D3DXHANDLE after, D3DXHANDLE* next) = 0;
+    virtual HRESULT SetTechnique(D3DXHANDLE technique) = 0;
+    // The top-level parameter of that name (`parent` null); null when there is none.
+    virtual D3DXHANDLE GetParameterByName(D3DXHANDLE parent, const char* name) = 0;
+};
+
+struct D3DXMACRO {
+    const char* Name;
+    const char* Definition;
+};
+class ID3DXInclude;
+
 // Reads the size, levels and kind of an image file (png, jpg, bmp, gif, tga, dds) from its header.
 HRESULT D3DXGetImageInfoFromFileA(const char* path, D3DXIMAGE_INFO* info);
 // A texture from an image file: width, height and levels D3DX_DEFAULT take the file's size and a
@@ -77,6 +104,11 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, int height, UINT width, UINT w
                         BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
                         DWORD pitchAndFamily, const char* faceName, ID3DXFont** font);
 HRESULT D3DXCreateEffectPool(ID3DXEffectPool** pool);
+// Compiles an effect file into an effect of the pool. Syntax errors come back in *errors as
+// "path(line,col): error: what"; a file that cannot be read fails without an error buffer.
+HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, const char* path, const D3DXMACRO* defines,
+                                  ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
+                                  ID3DXBuffer** errors);
 // A left-handed perspective projection; returns `out`.
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect, float zNear, float zFar);
 

@@ -6,6 +6,7 @@ set -u
 case_name="$1"
 program="$2"
 scripts="$3"
+repository="$(cd "$(dirname "$0")/../.." && pwd)"
 
 export SDL_VIDEODRIVER=offscreen KEZ_CLOCK=virtual KEZ_FRAMES="${KEZ_FRAMES:-20}"
 work=$(mktemp -d)
@@ -124,6 +125,20 @@ case "$case_name" in
             "Added resource named \"wrong\", filename \"data/wrong.png\", type Texture, version 0." \
             "Console::DeInit> Closing console"
         [ "$(grep -c "is damaged" system.log)" -eq 3 ] || fail "each damaged file is reported once"
+        ;;
+    shipped_data)
+        # With the data we ship: the shared effect compiles and is released at shutdown, the font,
+        # the cursor and the palette load, and nothing reports an error.
+        settings bShowAtStartup=0 bLogFile=1
+        ln -s "$repository/systemData" systemData
+        ln -s "$repository/Samples/Orbisca/data" data
+        run 0
+        expect_lines_in_order system.log "Created effect from file './systemData/shared.fx'" \
+            "Texture::Texture(\"systemFont\",\"./systemData/systemFont.png\")" \
+            "Texture::Texture(\"cursor\",\"./systemData/cursor.png\")" \
+            "Texture::Texture(\"rainbow\",\"data/rainbow.png\")" \
+            "Effect::~Effect '_sharedFX'" "Console::DeInit> Closing console"
+        ! grep -E "Error|Warning|Failed|couldn't|not known" system.log || fail "the shipped data reports problems"
         ;;
     *)
         fail "unknown case $case_name"
