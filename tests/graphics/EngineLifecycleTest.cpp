@@ -37,7 +37,10 @@ TEST_F(EngineLifecycleTest, InitSizesTheBackBufferToTheClientArea) {
     auto pixels = BackBuffer();
     EXPECT_EQ(pixels.width, 800);
     EXPECT_EQ(pixels.height, 600);
-    EXPECT_EQ(Console::GetLine(0), "Created Direct3D");
+    EXPECT_EQ(Console::GetLine(1), "Created Direct3D");
+    EXPECT_EQ(Console::GetLine(0), "Tried to load effect by name '_sharedFX', but it couldn't be located.")
+        << "without data there is no shared effect";
+    EXPECT_FALSE(Engine().sharedEffect);
 }
 
 TEST_F(EngineLifecycleTest, FullscreenAndBackRestoresTheWindow) {
