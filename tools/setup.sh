@@ -3,7 +3,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PACKAGES=(cmake g++ make libsdl2-dev libsdl2-image-dev libgtest-dev libgmock-dev libomp-dev)
+PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libimgui-dev libgtest-dev libgmock-dev libomp-dev)
 
 install_missing_packages() {
     local missing=()

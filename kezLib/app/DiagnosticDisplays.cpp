@@ -6,6 +6,7 @@
 #include "input/Input.h"
 #include "resources/ResourceManager.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -15,6 +16,17 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::int32_t kHeadingY = 15;
 constexpr std::int32_t kListTop = 25;
 constexpr int kConsoleLines = 18;
+
+// Formats a line into a buffer of 256 characters; a longer line is cut.
+std::string BoundedLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string BoundedLine(const char* format, ...) {
+    char text[kLineBuffer];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
 
 enum Mode { None = 0, ProfilerTree = 1, ProfilerList = 2, ConsoleView = 3, ResourceList = 4, ModeCount = 5 };
 
@@ -48,10 +60,8 @@ void ProfilerLines(bool tree, const kez::KezLibApp& app, std::int32_t leading, s
     float total = 0.0f;
     for (const auto& child : kez::ProfilerSystem::Root().children) total += static_cast<float>(child->stats.lastTicks);
     const float totalMs = total * 1000.0f / static_cast<float>(Clock::TicksPerSec()) / static_cast<float>(app.framesLastPeriod);
-    char text[kLineBuffer];
-    std::snprintf(text, sizeof text, "Total frame time: %3.2fms", totalMs);
     lines.push_back({"Profiler", 5, kHeadingY, kWhite});
-    lines.push_back({text, 5, y, 0xFF8080FFu});
+    lines.push_back({BoundedLine("Total frame time: %3.2fms", totalMs), 5, y, 0xFF8080FFu});
 }
 
 void ConsoleLines(std::int32_t leading, std::vector<DisplayLine>& lines) {
@@ -78,10 +88,9 @@ void ResourceLines(std::int32_t leading, std::vector<DisplayLine>& lines) {
         const TypeLook look = type >= 0 && type <= 10 ? kLooks[type] : TypeLook{"Unknown", 0xFFFF0000u};
         const std::string& name = resource->GetName();
         const std::string& file = resource->GetFilename();
-        char text[kLineBuffer];
-        std::snprintf(text, sizeof text, "%s: %s, %s", look.name, name.empty() ? "(noname)" : name.c_str(),
-                      file.empty() ? "(nofile)" : file.c_str());
-        lines.push_back({text, 5, y, look.colour});
+        lines.push_back({BoundedLine("%s: %s, %s", look.name, name.empty() ? "(noname)" : name.c_str(),
+                                     file.empty() ? "(nofile)" : file.c_str()),
+                         5, y, look.colour});
         y += leading;
     }
 }
@@ -96,27 +105,18 @@ void HandleDiagnosticKey(kez::KezLibApp& app) {
 
 DisplayLine ProfilerLine(const kez::ProfilerStats& stats, std::int32_t depth, std::int32_t y,
                          std::int32_t framesLastPeriod) {
-    char name[kLineBuffer];
     const auto& names = kez::ProfilerSystem::NodeNames();
     auto found = names.find(stats.id);
-    if (found != names.end()) {
-        std::snprintf(name, sizeof name, "%s", found->second.c_str());
-    } else {
-        std::snprintf(name, sizeof name, "ID %d", static_cast<std::int32_t>(stats.id));
-    }
-    char text[kLineBuffer];
-    std::uint32_t colour;
+    const std::string name = found != names.end() ? BoundedLine("%s", found->second.c_str())
+                                                  : BoundedLine("ID %d", static_cast<std::int32_t>(stats.id));
     if (stats.id & kez::kProfileCounter) {
-        std::snprintf(text, sizeof text, "%s, avg. per frame: %3.2f", name,
-                      static_cast<double>(stats.lastCalls) / framesLastPeriod);
-        colour = 0xFFC0C0C0u;
-    } else {
-        const float milliseconds = static_cast<float>(static_cast<double>(stats.lastTicks) * 1000.0 / framesLastPeriod /
-                                                      static_cast<double>(Clock::TicksPerSec()));
-        std::snprintf(text, sizeof text, "%s, calls: %d, avg. time: %3.2fms", name, stats.lastCalls, milliseconds);
-        colour = TimeColour(milliseconds);
+        return {BoundedLine("%s, avg. per frame: %3.2f", name.c_str(), static_cast<double>(stats.lastCalls) / framesLastPeriod),
+                10 * depth, y, 0xFFC0C0C0u};
     }
-    return {text, 10 * depth, y, colour};
+    const float milliseconds = static_cast<float>(static_cast<double>(stats.lastTicks) * 1000.0 / framesLastPeriod /
+                                                  static_cast<double>(Clock::TicksPerSec()));
+    return {BoundedLine("%s, calls: %d, avg. time: %3.2fms", name.c_str(), stats.lastCalls, milliseconds), 10 * depth, y,
+            TimeColour(milliseconds)};
 }
 
 std::vector<DisplayLine> DiagnosticDisplayLines(const kez::KezLibApp& app, std::int32_t leading) {

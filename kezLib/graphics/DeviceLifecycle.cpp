@@ -57,7 +57,7 @@ void KEZD3DEngine::Init() {
     if (!direct3D) throw std::runtime_error("Direct3DCreate9 failed!");
     Console::Print("Created Direct3D");
 
-    LoadAndConfirmSettings(direct3D.get());
+    LoadAndConfirmSettings();
     const EngineSettings& settings = g_engineSettings;
     fullscreenRect = RECT{0, 0, settings.width, settings.height};
 

@@ -14,8 +14,19 @@ using platform::testing::Fault;
 
 namespace {
 
+std::vector<platform::testing::DisplayMode>& ModeOverride() {
+    static std::vector<platform::testing::DisplayMode> modes;
+    return modes;
+}
+
 std::vector<D3DDISPLAYMODE> ModesOf(UINT adapter) {
     std::vector<D3DDISPLAYMODE> modes;
+    if (!ModeOverride().empty()) {
+        for (const auto& mode : ModeOverride()) {
+            modes.push_back({mode.width, mode.height, mode.refreshRate, D3DFMT_X8R8G8B8});
+        }
+        return modes;
+    }
     int count = SDL_GetNumDisplayModes(static_cast<int>(adapter));
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode{};
@@ -117,3 +128,9 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
 }
 
 }  // namespace d3d9
+
+namespace platform::testing {
+
+void SetDisplayModes(const std::vector<DisplayMode>& modes) { d3d9::ModeOverride() = modes; }
+
+}  // namespace platform::testing

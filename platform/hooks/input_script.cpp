@@ -271,4 +271,12 @@ bool DeliverScriptedFrame(long frame) {
     return delivered;
 }
 
+std::vector<ScriptEvent> DialogEvents() {
+    std::vector<ScriptEvent> dialog;
+    for (const ScriptEvent& event : LoadedEvents()) {
+        if (event.frame == 0) dialog.push_back(event);
+    }
+    return dialog;
+}
+
 }  // namespace platform::script

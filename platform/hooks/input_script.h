@@ -39,4 +39,7 @@ void LoadScriptFromEnvironment();
 // Pushes the scripted events of `frame` into the SDL queue; false when there were none.
 bool DeliverScriptedFrame(long frame);
 
+// The scripted actions for the settings dialog (the lines of frame 0), in file order.
+std::vector<ScriptEvent> DialogEvents();
+
 }  // namespace platform::script

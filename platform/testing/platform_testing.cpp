@@ -1,7 +1,10 @@
 // Fault switches, the message-box record and the reset between test cases.
 #include "d3d9/device.h"
+#include "dialog/dialog_state.h"
 #include "dinput/device_feed.h"
 #include "win32/platform_state.h"
+
+#include <dlfcn.h>
 
 #include <set>
 
@@ -51,12 +54,31 @@ BackBufferPixels ReadBackBuffer(d3d9::IDirect3DDevice9* device) {
     return result;
 }
 
+win32::HWND OpenDialog(win32::HMODULE module, int templateId, win32::DLGPROC procedure) {
+    auto find = reinterpret_cast<win32::FindDialogTemplateFunction>(::dlsym(module, win32::kFindDialogTemplateSymbol));
+    const win32::DialogTemplate* found = find != nullptr ? find(templateId) : nullptr;
+    if (found == nullptr) return nullptr;
+    auto* dialog = new win32::DialogState(found, procedure);
+    dialog->Send(win32::WM_INITDIALOG, 0, 0);
+    return &dialog->window;
+}
+
+bool DialogEnded(win32::HWND window, win32::INT_PTR* result) {
+    win32::DialogState* dialog = win32::DialogOf(window);
+    if (dialog == nullptr) return false;
+    if (result != nullptr) *result = dialog->result;
+    return dialog->ended;
+}
+
+void CloseDialog(win32::HWND window) { delete win32::DialogOf(window); }
+
 void Reset() {
     ActiveFaults().clear();
     MessageBoxRecord().clear();
     ClearMessageQueue();
     DestroyAllWindows();
     dinput::ResetFeed();
+    SetDisplayModes({});
 }
 
 }  // namespace testing

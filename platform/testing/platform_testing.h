@@ -3,6 +3,8 @@
 // Used only by tests; the framework never includes it.
 #pragma once
 
+#include "win32/win32.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +75,20 @@ struct BackBufferPixels {
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 BackBufferPixels ReadBackBuffer(d3d9::IDirect3DDevice9* device);
+
+// Opens a dialog of the module's template with the procedure and sends WM_INITDIALOG, without
+// showing it: a test then works its controls through the layer's operations.
+win32::HWND OpenDialog(win32::HMODULE module, int templateId, win32::DLGPROC procedure);
+// Whether the procedure has ended the dialog, and with which result.
+bool DialogEnded(win32::HWND dialog, win32::INT_PTR* result);
+// Closes a dialog that OpenDialog opened.
+void CloseDialog(win32::HWND dialog);
+
+// Display modes every adapter reports instead of SDL's (none: SDL's again).
+struct DisplayMode {
+    unsigned width, height, refreshRate;
+};
+void SetDisplayModes(const std::vector<DisplayMode>& modes);
 
 // Switches the counter to the virtual clock and sets its value.
 void SetVirtualCounter(std::uint64_t ticks);

@@ -11,6 +11,8 @@ struct SDL_Window;
 
 namespace win32 {
 
+struct DialogState;
+
 struct Window {
     std::string className;
     WNDPROC procedure = nullptr;
@@ -21,6 +23,7 @@ struct Window {
     DWORD style = 0;           // WS_OVERLAPPEDWINDOW or WS_POPUP
     bool fullscreen = false;   // a fullscreen device owns the screen
     RECT frame{};              // position and client size the window has when not fullscreen
+    DialogState* dialog = nullptr;  // set for a dialog window
 };
 
 // What a HANDLE points to: a file descriptor, owned (a file) or borrowed (the console's output).

@@ -252,6 +252,46 @@ BOOL FindClose(HANDLE listing);
 // small, leaving it empty.
 int getenv_s(std::size_t* required, char* buffer, std::size_t size, LPCSTR name);
 
+// --- dialogs (dialog/) ---
+using INT_PTR = std::intptr_t;
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr int IDCANCEL = 2;
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
+constexpr WORD BN_CLICKED = 0;
+constexpr WORD CBN_SELCHANGE = 1;
+constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr LRESULT CB_ERR = -1;
+
+// The resource name of a numbered resource.
+inline LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
+
+// Shows the module's dialog template as a modal window and runs the procedure until it calls
+// EndDialog; returns that result, or -1 when the dialog cannot be shown.
+INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM parameter);
+// Closes the dialog with the result DialogBoxParamA returns.
+BOOL EndDialog(HWND dialog, INT_PTR result);
+// Sets a check box or radio button.
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+// Checks one radio button of the group first..last and unchecks the others.
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+// BST_CHECKED or BST_UNCHECKED.
+UINT IsDlgButtonChecked(HWND dialog, int id);
+// Sends a combo-box message (CB_*) to a control.
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+// Sets the text of a static text.
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+// The text of a control (a combo box's selected entry); returns its length.
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size);
+
 // --- modules and process (process.cpp) ---
 // Loads a shared module found beside the executable; null when it is absent or unusable.
 HMODULE LoadLibraryA(LPCSTR fileName);

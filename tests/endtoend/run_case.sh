@@ -94,10 +94,34 @@ case "$case_name" in
             fail "no message naming the bad line: $(cat errors.txt)"
         ;;
     missing_library)
-        # No settings file: the dialog is asked for, and its resource library is missing.
+        # No settings file asks for the dialog; a copy of the program without its resource
+        # library beside it cannot show it.
+        cp "$program" ./alone
+        program="$work/alone"
         run 0
-        grep -qF "Failed to load kezLib data DLL!" errors.txt || fail "no message: $(cat errors.txt)"
+        grep -qF "[Critical error!] Failed to load kezLib data DLL!" errors.txt || fail "no message: $(cat errors.txt)"
         [ ! -e settings.ini ] || fail "settings.ini written"
+        ;;
+    dialog_unanswered)
+        # No settings file shows the dialog; headless and unanswered, it closes as cancelled.
+        run 123
+        [ ! -e settings.ini ] || fail "settings.ini written"
+        ;;
+    dialog_cancel)
+        printf '0 dialog select 1008 2\n0 dialog click 2\n' > input.txt
+        run 123 KEZ_INPUT=input.txt
+        [ ! -e settings.ini ] || fail "settings.ini written"
+        ;;
+    dialog_ok)
+        # Choices made in the dialog are written as exactly ten lines and the program starts.
+        printf '0 dialog select 1008 2\n0 dialog check 1013 1\n0 dialog click 1014\n0 dialog click 1\n' > input.txt
+        run 0 KEZ_INPUT=input.txt
+        [ "$(wc -l < settings.ini)" -eq 10 ] || fail "settings.ini has $(wc -l < settings.ini) lines"
+        grep -qx $'vpMode=32\r' settings.ini || fail "vpMode not stored: $(cat settings.ini)"
+        grep -qx $'bLogFile=1\r' settings.ini || fail "bLogFile not stored"
+        grep -qx $'bShowAtStartup=0\r' settings.ini || fail "the click did not uncheck bShowAtStartup"
+        expect_lines_in_order system.log "Console::Init> Opened console for File Output" "Initializing application" \
+            "Console::DeInit> Closing console"
         ;;
     resources)
         # The system data folder offers a font twice (versions 1 then 2) and a duplicate; "data"
