@@ -27,7 +27,9 @@ void PointField::SetupField(double left, double top, double right, double bottom
         }
     }
     for (int j = 0; j < kPoints; ++j) list[j] = j;
+    fresh.Gather(list.get(), 0, kPoints);
     points = std::move(fresh);
+    gridBehind = false;
     activeList = std::move(list);
     maxEscape = 0;
     iterationCount = 0;
@@ -35,7 +37,24 @@ void PointField::SetupField(double left, double top, double right, double bottom
     minEscape = 0xFFFFFFFFu;
 }
 
+const PointStorage& PointField::Points() const {
+    Synchronise();
+    return points;
+}
+
+PointStorage& PointField::MutablePoints() {
+    Synchronise();
+    return points;
+}
+
+void PointField::Synchronise() const {
+    if (!gridBehind) return;
+    points.Scatter(activeList.get(), kPoints - activeCount, kPoints);
+    gridBehind = false;
+}
+
 void PointField::RelistPoints() {
+    Synchronise();
     activeCount = 0;
     minEscape = 0xFFFFFFFFu;
     maxEscape = 0;
@@ -52,9 +71,11 @@ void PointField::RelistPoints() {
     }
     convergingCount = activeCount;
     for (int p = 0; p < kPoints - activeCount; ++p) activeList[p] = -1;
+    points.Gather(activeList.get(), kPoints - activeCount, kPoints);
 }
 
 void PointField::ShiftPoints(int dx, int dy, double left, double top, double right, double bottom) {
+    Synchronise();
     // Walk against the direction of the copy so that no source is overwritten before it is read.
     const int rowStart = dy < 0 ? kSide - 1 : 0, rowStep = dy < 0 ? -1 : 1;
     const int columnStart = dx < 0 ? kSide - 1 : 0, columnStep = dx < 0 ? -1 : 1;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class PointField {
 public:
@@ -25,7 +27,16 @@ public:
     // uncovered rows and columns afresh over the rectangle of the moved view; then relists.
     void ShiftPoints(int dx, int dy, double left, double top, double right, double bottom);
 
-    PointStorage points;
+    // The grid (z, c and count of every point), up to date with the last pass.
+    const PointStorage& Points() const;
+    // The grid for changing points by hand; RelistPoints must follow.
+    PointStorage& MutablePoints();
+
+    // The pass variants this machine can run (for the batched kernel one per vector width), the
+    // fastest first, and the choice of one; every variant computes the same bits.
+    static std::vector<std::string> PassVariants();
+    static bool UsePassVariant(const std::string& name);
+
     std::unique_ptr<std::int32_t[]> activeList;  // point indices; the active ones at the end
     std::int32_t activeCount = 0;       // points still being iterated
     std::int32_t iterationCount = 0;    // iterations applied since the last set-up
@@ -34,6 +45,12 @@ public:
     std::uint32_t maxEscape = 0;        // largest escape count; 0 when none
 
 private:
+    // Writes the pass's working copy back into the grid when the grid is behind.
+    void Synchronise() const;
+
+    mutable PointStorage points;
+    mutable bool gridBehind = false;  // a pass has run since the grid was last brought up to date
+
     // Gives the point at (row, column) the c of that grid cell of the rectangle, z as at
     // set-up and count 0.
     static void StartPoint(PointStorage& storage, int row, int column, double left, double top,

@@ -28,7 +28,7 @@ std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) cons
     const double cRe = halfExtentX * 2 * px / width + (centreX - halfExtentX);
     const double cIm = halfExtentY * 2 * py / height + (centreY - halfExtentY);
     const int index = py * width + px;
-    const double zRe = field.points.ZRe(index), zIm = field.points.ZIm(index);
+    const double zRe = field.Points().ZRe(index), zIm = field.Points().ZIm(index);
     char line[kLineBuffer];
     std::snprintf(line, sizeof line, "c=(%g,%g) -> z=(%g,%g) |z|=%g", cRe, cIm, zRe, zIm,
                   std::sqrt(zRe * zRe + zIm * zIm));

@@ -47,14 +47,14 @@ protected:
         app.Navigate();
     }
     PointState Point(int index) const {
-        const PointStorage& p = app.field.points;
+        const PointStorage& p = app.field.Points();
         return {p.ZRe(index), p.ZIm(index), p.CRe(index), p.CIm(index), p.Count(index)};
     }
     void ExpectFreshFieldOverView() {
         EXPECT_EQ(app.field.iterationCount, 0);
         EXPECT_EQ(app.field.activeCount, PointField::kPoints);
-        EXPECT_EQ(app.field.points.CRe(0), app.centreX - app.halfExtentX);
-        EXPECT_EQ(app.field.points.CIm(0), app.centreY - app.halfExtentY);
+        EXPECT_EQ(app.field.Points().CRe(0), app.centreX - app.halfExtentX);
+        EXPECT_EQ(app.field.Points().CIm(0), app.centreY - app.halfExtentY);
     }
     OrbiscaApp app;
 };

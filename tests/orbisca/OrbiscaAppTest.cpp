@@ -15,8 +15,8 @@ TEST(OrbiscaAppTest, InitSetsTheHomeView) {
     EXPECT_EQ(app.halfExtentX, 1.3);
     EXPECT_EQ(app.halfExtentY, 1.3);
     EXPECT_FALSE(app.dragging);
-    EXPECT_EQ(app.field.points.CRe(0), -2.05);
-    EXPECT_EQ(app.field.points.CIm(0), -1.3);
+    EXPECT_EQ(app.field.Points().CRe(0), -2.05);
+    EXPECT_EQ(app.field.Points().CIm(0), -1.3);
     EXPECT_EQ(app.field.activeCount, PointField::kPoints);
 }
 

@@ -64,9 +64,9 @@ TEST_F(PictureTest, SmallestAndLargestCountsTakeTheEndsOfThePalette) {
     EXPECT_EQ(OrbiscaApp::PaletteIndex(0x40000000, 0, 0x7FFFFFFF), 2048u);
 
     StartWithRainbow(4096);
-    for (int i = 0; i < PointField::kPoints; ++i) app.field.points.SetCount(i, 0);
-    app.field.points.SetCount(1 * 512 + 1, PointField::kEscaped | 3);
-    app.field.points.SetCount(1 * 512 + 2, PointField::kEscaped | 11);
+    for (int i = 0; i < PointField::kPoints; ++i) app.field.MutablePoints().SetCount(i, 0);
+    app.field.MutablePoints().SetCount(1 * 512 + 1, PointField::kEscaped | 3);
+    app.field.MutablePoints().SetCount(1 * 512 + 2, PointField::kEscaped | 11);
     app.DrawOrbisca(*app.fieldTexture);
     EXPECT_EQ(PixelAt(1, 1), app.palette[0]);
     EXPECT_EQ(PixelAt(2, 1), app.palette[4095]);

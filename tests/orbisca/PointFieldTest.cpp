@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +38,7 @@ void ExpectActiveListInvariant(const PointField& field) {
     std::sort(listed.begin(), listed.end());
     std::vector<int> active;
     for (int i = 0; i < kPoints; ++i) {
-        if ((field.points.Count(i) & PointField::kEscaped) == 0) active.push_back(i);
+        if ((field.Points().Count(i) & PointField::kEscaped) == 0) active.push_back(i);
     }
     ASSERT_EQ(listed, active);
 }
@@ -49,11 +50,11 @@ TEST(PointFieldTest, SetupFillsTheGridFromTheRectangle) {
     for (int index : {0, 1, 511, 512, 1000, 131071, kPoints - 1}) {
         int row = index / 512, column = index % 512;
         double x = GridValue(column, -2.05, 0.55), y = GridValue(row, -1.3, 1.3);
-        EXPECT_TRUE(SameBits(field.points.CRe(index), x)) << index;
-        EXPECT_TRUE(SameBits(field.points.CIm(index), y)) << index;
-        EXPECT_EQ(field.points.ZRe(index), kBatched ? x : 0.0);
-        EXPECT_EQ(field.points.ZIm(index), kBatched ? y : 0.0);
-        EXPECT_EQ(field.points.Count(index), 0u);
+        EXPECT_TRUE(SameBits(field.Points().CRe(index), x)) << index;
+        EXPECT_TRUE(SameBits(field.Points().CIm(index), y)) << index;
+        EXPECT_EQ(field.Points().ZRe(index), kBatched ? x : 0.0);
+        EXPECT_EQ(field.Points().ZIm(index), kBatched ? y : 0.0);
+        EXPECT_EQ(field.Points().Count(index), 0u);
     }
     for (int j = 0; j < kPoints; ++j) ASSERT_EQ(field.activeList[j], j);
     EXPECT_EQ(field.activeCount, kPoints);
@@ -83,9 +84,9 @@ TEST(PointFieldTest, PassesMatchThePlainEvaluationBitForBit) {
     std::uint32_t minEscape = 0xFFFFFFFFu, maxEscape = 0;
     for (int i = 0; i < kPoints; ++i) {
         const ReferencePoint& point = reference[i];
-        ASSERT_EQ(field.points.Count(i), point.Flagged()) << "point " << i;
-        ASSERT_TRUE(SameBits(field.points.ZRe(i), point.zRe)) << "point " << i;
-        ASSERT_TRUE(SameBits(field.points.ZIm(i), point.zIm)) << "point " << i;
+        ASSERT_EQ(field.Points().Count(i), point.Flagged()) << "point " << i;
+        ASSERT_TRUE(SameBits(field.Points().ZRe(i), point.zRe)) << "point " << i;
+        ASSERT_TRUE(SameBits(field.Points().ZIm(i), point.zIm)) << "point " << i;
         if (point.escaped) {
             ++escaped;
             minEscape = std::min(minEscape, point.count);
@@ -103,11 +104,61 @@ TEST(PointFieldTest, PassesMatchThePlainEvaluationBitForBit) {
     }
 }
 
+// Every pass variant of the machine, over passes with pans between them, an odd number of
+// active points, and far points whose escaped z is huge, infinite or NaN.
+TEST(PointFieldTest, EveryPassVariantComputesThePlainEvaluationsBits) {
+    for (const std::string& variant : PointField::PassVariants()) {
+        ASSERT_TRUE(PointField::UsePassVariant(variant));
+        PointField field;
+        testsupport::ReferenceField reference(kKernel);
+        double left = -2.0, top = -1.2, right = 0.6, bottom = 1.4;
+        field.SetupField(left, top, right, bottom);
+        reference.Setup(left, top, right, bottom);
+        for (int round = 0; round < 8; ++round) {
+            for (int pass = 0; pass < 25; ++pass) {
+                field.IterateOrbisca();
+                for (auto& point : reference.points) point.Pass(kKernel);
+            }
+            // A pan: the kept points carry on, the new strip starts afresh.
+            const int dx = round % 2 == 0 ? 3 : -2, dy = round % 3 == 0 ? -4 : 1;
+            const double stepX = (right - left) / 512, stepY = (bottom - top) / 512;
+            left += dx * stepX, right += dx * stepX, top += dy * stepY, bottom += dy * stepY;
+            field.ShiftPoints(dx, dy, left, top, right, bottom);
+            reference.Shift(dx, dy, left, top, right, bottom);
+        }
+        for (int i = 0; i < kPoints; ++i) {
+            const auto& expected = reference.points[static_cast<std::size_t>(i)];
+            ASSERT_EQ(field.Points().Count(i), expected.Flagged()) << variant << " point " << i;
+            ASSERT_TRUE(SameBits(field.Points().ZRe(i), expected.zRe)) << variant << " point " << i;
+            ASSERT_TRUE(SameBits(field.Points().ZIm(i), expected.zIm)) << variant << " point " << i;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectActiveListInvariant(field)) << variant;
+
+        // Far points: every one escapes at once with a huge, infinite or NaN z.
+        PointField far;
+        far.SetupField(-1e200, -1e200, 1e200, 1e200);
+        far.IterateOrbisca();
+        int nonFinite = 0;
+        for (int i = 0; i < kPoints; i += 97) {
+            ReferencePoint point(GridValue(i % 512, -1e200, 1e200), GridValue(i / 512, -1e200, 1e200));
+            point.Pass();
+            EXPECT_EQ(far.Points().Count(i), point.Flagged()) << variant;
+            EXPECT_TRUE(SameBits(far.Points().ZRe(i), point.zRe)) << variant;
+            EXPECT_TRUE(SameBits(far.Points().ZIm(i), point.zIm)) << variant;
+            nonFinite += !std::isfinite(point.zRe);
+        }
+        if (kBatched) {
+            EXPECT_GT(nonFinite, 0) << "the far field holds infinite or NaN orbits";
+        }
+    }
+    PointField::UsePassVariant(PointField::PassVariants().front());
+}
+
 TEST(PointFieldTest, PointsOutsideRadiusTwoEscapeInTheirFirstPass) {
     PointField field;
     field.SetupField(2.0, 2.0, 3.0, 3.0);
     field.IterateOrbisca();
-    for (int i = 0; i < kPoints; ++i) ASSERT_EQ(field.points.Count(i), 0x80000001u) << i;
+    for (int i = 0; i < kPoints; ++i) ASSERT_EQ(field.Points().Count(i), 0x80000001u) << i;
     EXPECT_EQ(field.activeCount, 0);
     EXPECT_EQ(field.convergingCount, 0);
     for (int p = 0; p < kPoints; ++p) ASSERT_EQ(field.activeList[p], -1);
@@ -116,7 +167,7 @@ TEST(PointFieldTest, PointsOutsideRadiusTwoEscapeInTheirFirstPass) {
     PointField edge;
     edge.SetupField(-2.0, 0.0, -1.0, 1.0);
     edge.IterateOrbisca();
-    EXPECT_EQ(edge.points.Count(0), 0x80000001u) << "c = -2";
+    EXPECT_EQ(edge.Points().Count(0), 0x80000001u) << "c = -2";
     EXPECT_EQ(edge.activeList[0], -1) << "the front of the list holds escaped entries";
 }
 
@@ -126,19 +177,19 @@ TEST(PointFieldTest, AnOddLastPointAdvancesExactlyOncePerPass) {
     const std::vector<int> kept = {3, 70000, 262000};
     for (int i = 0; i < kPoints; ++i) {
         if (std::find(kept.begin(), kept.end(), i) == kept.end()) {
-            field.points.SetCount(i, PointField::kEscaped | 5);
+            field.MutablePoints().SetCount(i, PointField::kEscaped | 5);
         }
     }
     field.RelistPoints();
     ASSERT_EQ(field.activeCount, 3);
     std::vector<ReferencePoint> reference;
-    for (int i : kept) reference.emplace_back(field.points.CRe(i), field.points.CIm(i));
+    for (int i : kept) reference.emplace_back(field.Points().CRe(i), field.Points().CIm(i));
     for (int pass = 1; pass <= 4; ++pass) {
         field.IterateOrbisca();
         for (std::size_t k = 0; k < kept.size(); ++k) {
             reference[k].Pass();
-            EXPECT_EQ(field.points.Count(kept[k]), static_cast<std::uint32_t>(pass));
-            EXPECT_TRUE(SameBits(field.points.ZRe(kept[k]), reference[k].zRe));
+            EXPECT_EQ(field.Points().Count(kept[k]), static_cast<std::uint32_t>(pass));
+            EXPECT_TRUE(SameBits(field.Points().ZRe(kept[k]), reference[k].zRe));
         }
     }
 }
@@ -150,21 +201,21 @@ TEST(PointFieldTest, APassOverAFinishedFieldOnlyCountsIterations) {
     ASSERT_EQ(field.activeCount, 0);
     field.convergingCount = 9;
     std::vector<std::uint32_t> counts(kPoints);
-    for (int i = 0; i < kPoints; ++i) counts[i] = field.points.Count(i);
+    for (int i = 0; i < kPoints; ++i) counts[i] = field.Points().Count(i);
     const std::uint32_t minBefore = field.minEscape, maxBefore = field.maxEscape;
     field.IterateOrbisca();
     EXPECT_EQ(field.iterationCount, 2 * PointStorage::kStepsPerPass);
     EXPECT_EQ(field.convergingCount, 0);
     EXPECT_EQ(field.minEscape, minBefore);
     EXPECT_EQ(field.maxEscape, maxBefore);
-    for (int i = 0; i < kPoints; ++i) ASSERT_EQ(field.points.Count(i), counts[i]);
+    for (int i = 0; i < kPoints; ++i) ASSERT_EQ(field.Points().Count(i), counts[i]);
 }
 
 TEST(PointFieldTest, RelistOrdersActivePointsFromTheEndAndRebuildsTheEscapeRange) {
     PointField field;
     field.SetupField(-2.05, -1.3, 0.55, 1.3);
     for (int i = 0; i < kPoints; ++i) {
-        if (i % 3 == 0) field.points.SetCount(i, PointField::kEscaped | (10 + i % 7));
+        if (i % 3 == 0) field.MutablePoints().SetCount(i, PointField::kEscaped | (10 + i % 7));
     }
     field.RelistPoints();
     const int active = kPoints - (kPoints + 2) / 3;

@@ -1,39 +1,104 @@
-// Point storage of the batched kernel: one record per point, so that a worker thread touches
-// only the records of its own pair. z starts at c (the first step from z = 0 is taken as done).
+// Point storage of the batched kernel. The grid is kept as separate arrays (z, c and counts by
+// point index); the active points also have a working copy packed along the active list, so that
+// a pass streams through dense memory and each worker stays on its own contiguous part. The grid
+// is brought up to date from the working copy when it is read (PointField::Points).
+// z starts at c (the first step from z = 0 is taken as done).
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <vector>
 
-// One grid point.
-struct PointRecord {
-    double zRe, zIm;       // current orbit value
-    double cRe, cIm;       // the point's c
-    std::uint32_t count;   // bits 0-30: passes advanced; bit 31: escaped
+// The active points' working copy, position by position along the active list.
+struct PointPack {
+    double* zRe;
+    double* zIm;
+    const double* cRe;
+    const double* cIm;
+    std::uint32_t* count;
+    std::uint8_t* escaped;  // set by a pass for the points whose escape test held
 };
 
 class PointStorage {
 public:
     static constexpr int kStepsPerPass = 6;
     static constexpr bool kZStartsAtC = true;
+    // The widest block a pass handles at once; the working copy runs this far past the list.
+    static constexpr int kPackPadding = 64;
 
-    // Replaces the storage with `points` zero-filled records.
-    void Allocate(int points) { records.reset(new PointRecord[points]()); }
+    // Replaces the storage with `points` zero-filled points.
+    void Allocate(int points) {
+        const std::size_t n = static_cast<std::size_t>(points);
+        zRe.assign(n, 0.0);
+        zIm.assign(n, 0.0);
+        cRe.assign(n, 0.0);
+        cIm.assign(n, 0.0);
+        counts.assign(n, 0u);
+        packZRe.assign(n + kPackPadding, 0.0);
+        packZIm.assign(n + kPackPadding, 0.0);
+        packCRe.assign(n + kPackPadding, 0.0);
+        packCIm.assign(n + kPackPadding, 0.0);
+        packCount.assign(n + kPackPadding, 0u);
+        packEscaped.assign(n + kPackPadding, 0u);
+    }
 
-    double ZRe(int i) const { return records[i].zRe; }
-    double ZIm(int i) const { return records[i].zIm; }
-    double CRe(int i) const { return records[i].cRe; }
-    double CIm(int i) const { return records[i].cIm; }
-    std::uint32_t Count(int i) const { return records[i].count; }
+    double ZRe(int i) const { return zRe[static_cast<std::size_t>(i)]; }
+    double ZIm(int i) const { return zIm[static_cast<std::size_t>(i)]; }
+    double CRe(int i) const { return cRe[static_cast<std::size_t>(i)]; }
+    double CIm(int i) const { return cIm[static_cast<std::size_t>(i)]; }
+    std::uint32_t Count(int i) const { return counts[static_cast<std::size_t>(i)]; }
+    const std::uint32_t* Counts() const { return counts.data(); }
 
-    void SetZ(int i, double re, double im) { records[i].zRe = re; records[i].zIm = im; }
-    void SetC(int i, double re, double im) { records[i].cRe = re; records[i].cIm = im; }
-    void SetCount(int i, std::uint32_t count) { records[i].count = count; }
+    void SetZ(int i, double re, double im) { zRe[static_cast<std::size_t>(i)] = re; zIm[static_cast<std::size_t>(i)] = im; }
+    void SetC(int i, double re, double im) { cRe[static_cast<std::size_t>(i)] = re; cIm[static_cast<std::size_t>(i)] = im; }
+    void SetCount(int i, std::uint32_t count) { counts[static_cast<std::size_t>(i)] = count; }
     // Copies everything of point `from` to point `to`.
-    void CopyPoint(int from, int to) { records[to] = records[from]; }
+    void CopyPoint(int from, int to) {
+        SetZ(to, ZRe(from), ZIm(from));
+        SetC(to, CRe(from), CIm(from));
+        SetCount(to, Count(from));
+    }
 
-    PointRecord* Records() { return records.get(); }
+    // Fills the working copy from the grid for the list positions first..end.
+    void Gather(const std::int32_t* list, int first, int end) {
+        for (int p = first; p < end; ++p) {
+            const std::size_t i = static_cast<std::size_t>(list[p]), at = static_cast<std::size_t>(p);
+            packZRe[at] = zRe[i];
+            packZIm[at] = zIm[i];
+            packCRe[at] = cRe[i];
+            packCIm[at] = cIm[i];
+            packCount[at] = counts[i];
+            packEscaped[at] = 0;
+        }
+    }
+    // Writes the working copy of the list positions first..end back into the grid.
+    void Scatter(const std::int32_t* list, int first, int end) {
+        for (int p = first; p < end; ++p) WriteBack(list[p], p, 0u);
+    }
+    // Writes one position's working copy into the grid, with `flag` added to its count.
+    void WriteBack(std::int32_t index, int position, std::uint32_t flag) {
+        const std::size_t i = static_cast<std::size_t>(index), at = static_cast<std::size_t>(position);
+        zRe[i] = packZRe[at];
+        zIm[i] = packZIm[at];
+        counts[i] = packCount[at] | flag;
+    }
+    // Moves the working copy of one list position to another.
+    void MovePacked(int from, int to) {
+        const std::size_t f = static_cast<std::size_t>(from), t = static_cast<std::size_t>(to);
+        packZRe[t] = packZRe[f];
+        packZIm[t] = packZIm[f];
+        packCRe[t] = packCRe[f];
+        packCIm[t] = packCIm[f];
+        packCount[t] = packCount[f];
+        packEscaped[t] = packEscaped[f];
+    }
+    PointPack Pack() {
+        return {packZRe.data(), packZIm.data(), packCRe.data(), packCIm.data(), packCount.data(), packEscaped.data()};
+    }
 
 private:
-    std::unique_ptr<PointRecord[]> records;
+    std::vector<double> zRe, zIm, cRe, cIm;
+    std::vector<std::uint32_t> counts;
+    std::vector<double> packZRe, packZIm, packCRe, packCIm;
+    std::vector<std::uint32_t> packCount;
+    std::vector<std::uint8_t> packEscaped;
 };

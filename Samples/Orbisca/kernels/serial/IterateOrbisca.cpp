@@ -34,3 +34,7 @@ void PointField::IterateOrbisca() {
     }
     iterationCount += PointStorage::kStepsPerPass;
 }
+
+std::vector<std::string> PointField::PassVariants() { return {"serial"}; }
+
+bool PointField::UsePassVariant(const std::string& name) { return name == "serial"; }

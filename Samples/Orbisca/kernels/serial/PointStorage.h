@@ -33,6 +33,11 @@ public:
         counts[to] = counts[from];
     }
 
+    const std::uint32_t* Counts() const { return counts.get(); }
+    // The serial pass works on the grid itself: there is no working copy to fill or write back.
+    void Gather(const std::int32_t*, int, int) {}
+    void Scatter(const std::int32_t*, int, int) {}
+
     double* ZPairs() { return z.get(); }
     const double* CPairs() const { return c.get(); }
     std::uint32_t* Counts() { return counts.get(); }

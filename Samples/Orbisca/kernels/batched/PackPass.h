@@ -1,0 +1,12 @@
+// The pass variants over the working copy, one per instruction set; the dispatcher picks the
+// widest the processor runs.
+#pragma once
+
+#include "PointStorage.h"
+
+// Advances the working copy's list positions begin..end by one pass.
+using PackPassFunction = void (*)(PointPack pack, int begin, int end);
+
+void PackPassAvx512(PointPack pack, int begin, int end);  // 8 lanes, compiled for AVX-512F
+void PackPassAvx2(PointPack pack, int begin, int end);    // 4 lanes, compiled for AVX2
+void PackPassSse2(PointPack pack, int begin, int end);    // 2 lanes, any x86-64

@@ -1,0 +1,6 @@
+// The pass over the working copy with 4-lane vectors, 4 in flight; this file is compiled for
+// the instruction set its name gives.
+#include "PackPass.h"
+#include "PackStep.h"
+
+void PackPassAvx2(PointPack pack, int begin, int end) { pack_step::AdvanceRange<4, 4>(pack, begin, end); }
