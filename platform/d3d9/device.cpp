@@ -6,6 +6,7 @@
 #include "win32/platform_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -334,6 +335,40 @@ HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT
     return D3D_OK;
 }
 
+namespace {
+
+bool SameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Whether the four strip vertices (left-bottom, left-top, right-bottom, right-top) are an
+// upright rectangle showing a whole-texel rectangle of the texture in one colour; if so, the
+// texel rectangle and the screen rectangle.
+bool UprightQuad(const SDL_Vertex* v, int vertexCount, const TextureImpl& texture, SDL_Rect& source, SDL_FRect& dest) {
+    if (vertexCount != 4) return false;
+    const bool upright = v[0].position.x == v[1].position.x && v[2].position.x == v[3].position.x &&
+                         v[0].position.y == v[2].position.y && v[1].position.y == v[3].position.y &&
+                         v[0].tex_coord.x == v[1].tex_coord.x && v[2].tex_coord.x == v[3].tex_coord.x &&
+                         v[0].tex_coord.y == v[2].tex_coord.y && v[1].tex_coord.y == v[3].tex_coord.y &&
+                         v[0].position.x <= v[2].position.x && v[1].position.y <= v[0].position.y &&
+                         v[0].tex_coord.x <= v[2].tex_coord.x && v[1].tex_coord.y <= v[0].tex_coord.y &&
+                         SameColour(v[0].color, v[1].color) && SameColour(v[0].color, v[2].color) &&
+                         SameColour(v[0].color, v[3].color);
+    if (!upright) return false;
+    const float width = static_cast<float>(texture.Width()), height = static_cast<float>(texture.Height());
+    const float texels[4] = {v[1].tex_coord.x * width, v[1].tex_coord.y * height, v[2].tex_coord.x * width,
+                             v[2].tex_coord.y * height};
+    int whole[4];
+    for (int k = 0; k < 4; ++k) {
+        whole[k] = static_cast<int>(std::lround(texels[k]));
+        if (std::fabs(texels[k] - static_cast<float>(whole[k])) > 1e-3f) return false;
+    }
+    source = SDL_Rect{whole[0], whole[1], whole[2] - whole[0], whole[3] - whole[1]};
+    dest = SDL_FRect{v[1].position.x, v[1].position.y, v[2].position.x - v[1].position.x,
+                     v[2].position.y - v[1].position.y};
+    return source.w > 0 && source.h > 0;
+}
+
+}  // namespace
+
 void DrawTriangles(RenderContext& context, TextureImpl* texture, const SDL_Vertex* vertices,
                    int vertexCount, const int* indices, int indexCount, QuadStyle style) {
     SDL_Texture* sdlTexture = texture != nullptr ? texture->Prepared() : nullptr;
@@ -343,6 +378,18 @@ void DrawTriangles(RenderContext& context, TextureImpl* texture, const SDL_Verte
         SDL_SetTextureScaleMode(sdlTexture, style.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     SDL_SetRenderDrawBlendMode(context.renderer, mode);
+    // An upright rectangle of whole texels is a modulated copy: far cheaper than triangles.
+    SDL_Rect source;
+    SDL_FRect dest;
+    if (sdlTexture != nullptr && UprightQuad(vertices, vertexCount, *texture, source, dest)) {
+        const SDL_Color& colour = vertices[0].color;
+        SDL_SetTextureColorMod(sdlTexture, colour.r, colour.g, colour.b);
+        SDL_SetTextureAlphaMod(sdlTexture, colour.a);
+        SDL_RenderCopyF(context.renderer, sdlTexture, &source, &dest);
+        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTexture, 255);
+        return;
+    }
     SDL_RenderGeometry(context.renderer, sdlTexture, vertices, vertexCount, indices, indexCount);
 }
 

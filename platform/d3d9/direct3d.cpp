@@ -54,6 +54,9 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, D3DDEVTYPE type) {
             SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (accelerated != nullptr) return accelerated;
     }
+    // The software renderer draws straight into the window's surface; without this SDL would
+    // put that surface on an accelerated renderer of its own (loading a whole GL stack).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
 }
 

@@ -3,4 +3,4 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-void PackPassAvx2(PointPack pack, int begin, int end) { pack_step::AdvanceRange<4, 4>(pack, begin, end); }
+int PackPassAvx2(PointPack pack, int begin, int end) { return pack_step::AdvanceRange<4, 4>(pack, begin, end); }

@@ -3,4 +3,4 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-void PackPassAvx512(PointPack pack, int begin, int end) { pack_step::AdvanceRange<8, 4>(pack, begin, end); }
+int PackPassAvx512(PointPack pack, int begin, int end) { return pack_step::AdvanceRange<8, 4>(pack, begin, end); }

@@ -3,4 +3,4 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-void PackPassSse2(PointPack pack, int begin, int end) { pack_step::AdvanceRange<2, 4>(pack, begin, end); }
+int PackPassSse2(PointPack pack, int begin, int end) { return pack_step::AdvanceRange<2, 4>(pack, begin, end); }

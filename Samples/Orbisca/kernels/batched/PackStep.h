@@ -6,6 +6,7 @@
 
 #include "PointStorage.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace pack_step {
@@ -27,45 +28,97 @@ struct VectorOf<8> {
 };
 template <int W>
 using Vector = typename VectorOf<W>::type;
+
+// The counts of W points, and the escape results as W bytes.
+template <int W>
+struct CountsOf {
+    typedef std::uint32_t type __attribute__((vector_size(W * 4)));
+};
+template <int W>
+struct FlagsOf {
+    typedef std::uint8_t type __attribute__((vector_size(W)));
+};
 static_assert(sizeof(Vector<8>) == 64, "eight lanes");
 
 template <int W, int U>
 inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, int at) {
+    // Fully unrolled, so that the U vectors of each array stay in registers.
     Vector<W> zRe[U], zIm[U], cRe[U], cIm[U];
+#pragma GCC unroll 8
     for (int u = 0; u < U; ++u) {
         std::memcpy(&zRe[u], pack.zRe + at + u * W, sizeof(Vector<W>));
         std::memcpy(&zIm[u], pack.zIm + at + u * W, sizeof(Vector<W>));
         std::memcpy(&cRe[u], pack.cRe + at + u * W, sizeof(Vector<W>));
         std::memcpy(&cIm[u], pack.cIm + at + u * W, sizeof(Vector<W>));
     }
+#pragma GCC unroll 8
     for (int step = 0; step < PointStorage::kStepsPerPass; ++step) {
+#pragma GCC unroll 8
         for (int u = 0; u < U; ++u) {
             const Vector<W> nextRe = (zRe[u] * zRe[u] - zIm[u] * zIm[u]) + cRe[u];
             zIm[u] = (zIm[u] * zRe[u]) * 2.0 + cIm[u];
             zRe[u] = nextRe;
         }
     }
+    using Counts = typename CountsOf<W>::type;
+    using Flags = typename FlagsOf<W>::type;
+#pragma GCC unroll 8
     for (int u = 0; u < U; ++u) {
         std::memcpy(pack.zRe + at + u * W, &zRe[u], sizeof(Vector<W>));
         std::memcpy(pack.zIm + at + u * W, &zIm[u], sizeof(Vector<W>));
-        const Vector<W> magnitude = zIm[u] * zIm[u] + zRe[u] * zRe[u];
-        for (int lane = 0; lane < W; ++lane) {
-            // A NaN magnitude compares false and leaves the point active.
-            pack.escaped[at + u * W + lane] = magnitude[lane] >= 4.0;
-            pack.count[at + u * W + lane] += 1;
-        }
+        // A NaN magnitude compares false and leaves the point active.
+        const auto escaped = (zIm[u] * zIm[u] + zRe[u] * zRe[u]) >= 4.0;  // all ones where true
+        const Flags flags = __builtin_convertvector(escaped, Flags) & 1;
+        std::memcpy(pack.escaped + at + u * W, &flags, sizeof flags);
+        Counts counts;
+        std::memcpy(&counts, pack.count + at + u * W, sizeof counts);
+        counts += 1;
+        std::memcpy(pack.count + at + u * W, &counts, sizeof counts);
     }
 }
 
-// Advances list positions begin..end (the block past the end runs into the working copy's
-// padding); the blocks are split over the workers in contiguous ranges.
+// Writes the final state of the block's escaped points into the grid, flag included, so that the
+// compaction after the pass only has to drop them. Positions past `end` are padding.
+// Returns how many escaped.
 template <int W, int U>
-inline void AdvanceRange(PointPack pack, int begin, int end) {
+inline __attribute__((always_inline)) int WriteBackEscaped(const PointPack& pack, int at, int begin, int end) {
+    std::uint64_t any = 0;
+    for (int k = 0; k < W * U; k += 8) {
+        std::uint64_t flags;
+        std::memcpy(&flags, pack.escaped + at + k, sizeof flags);
+        any |= flags;
+    }
+    if (any == 0) return 0;
+    int escaped = 0;
+    for (int k = 0; k < W * U && at + k < end; ++k) {
+        const int p = at + k;
+        if (p < begin || !pack.escaped[p]) continue;
+        ++escaped;
+        const std::size_t index = static_cast<std::size_t>(pack.list[p]);
+        pack.gridZRe[index] = pack.zRe[p];
+        pack.gridZIm[index] = pack.zIm[p];
+        pack.gridCount[index] = pack.count[p] | 0x80000000u;
+    }
+    return escaped;
+}
+
+// Advances list positions begin..end and writes the escaped points back; returns how many
+// escaped. The blocks are split over the workers in contiguous ranges. Blocks start on whole
+// vectors: the positions before `begin` in the first block and past `end` in the last are
+// computed too (they are inactive or padding) but never written back.
+template <int W, int U>
+inline int AdvanceRange(PointPack pack, int begin, int end) {
     constexpr int kBlock = W * U;
-    const int blocks = (end - begin + kBlock - 1) / kBlock;
+    const int start = begin - begin % W;
+    const int blocks = (end - start + kBlock - 1) / kBlock;
+    int escaped = 0;
     // Small passes are not worth waking the workers.
-#pragma omp parallel for schedule(static) if (blocks > 64)
-    for (int block = 0; block < blocks; ++block) AdvanceBlock<W, U>(pack, begin + block * kBlock);
+#pragma omp parallel for schedule(static) if (blocks > 64) reduction(+ : escaped)
+    for (int block = 0; block < blocks; ++block) {
+        AdvanceBlock<W, U>(pack, start + block * kBlock);
+        escaped += WriteBackEscaped<W, U>(pack, start + block * kBlock, begin, end);
+    }
+    return escaped;
 }
 
 }  // namespace pack_step

@@ -6,16 +6,38 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
 
-// The active points' working copy, position by position along the active list.
+// Allocates on 64-byte boundaries, so that a vector of eight doubles is one cache line.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(64)); }
+    bool operator==(const CacheLineAllocator&) const { return true; }
+    bool operator!=(const CacheLineAllocator&) const { return false; }
+};
+template <class T>
+using CacheLineArray = std::vector<T, CacheLineAllocator<T>>;
+
+// The active points' working copy, position by position along the active list, and where an
+// escaped point's final state goes in the grid.
 struct PointPack {
     double* zRe;
     double* zIm;
     const double* cRe;
     const double* cIm;
     std::uint32_t* count;
-    std::uint8_t* escaped;  // set by a pass for the points whose escape test held
+    std::uint8_t* escaped;     // set by a pass for the points whose escape test held
+    const std::int32_t* list;  // the grid index of each position
+    double* gridZRe;
+    double* gridZIm;
+    std::uint32_t* gridCount;
 };
 
 class PointStorage {
@@ -72,14 +94,14 @@ public:
     }
     // Writes the working copy of the list positions first..end back into the grid.
     void Scatter(const std::int32_t* list, int first, int end) {
-        for (int p = first; p < end; ++p) WriteBack(list[p], p, 0u);
+        for (int p = first; p < end; ++p) WriteBack(list[p], p);
     }
-    // Writes one position's working copy into the grid, with `flag` added to its count.
-    void WriteBack(std::int32_t index, int position, std::uint32_t flag) {
+    // Writes one position's working copy into the grid.
+    void WriteBack(std::int32_t index, int position) {
         const std::size_t i = static_cast<std::size_t>(index), at = static_cast<std::size_t>(position);
         zRe[i] = packZRe[at];
         zIm[i] = packZIm[at];
-        counts[i] = packCount[at] | flag;
+        counts[i] = packCount[at];
     }
     // Moves the working copy of one list position to another.
     void MovePacked(int from, int to) {
@@ -91,14 +113,27 @@ public:
         packCount[t] = packCount[f];
         packEscaped[t] = packEscaped[f];
     }
-    PointPack Pack() {
-        return {packZRe.data(), packZIm.data(), packCRe.data(), packCIm.data(), packCount.data(), packEscaped.data()};
+    // Moves the working copy of `count` positions from `from` to `to`; the ranges must not overlap.
+    void MovePackedRange(int from, int to, int count) {
+        auto move = [&](auto& array) {
+            std::memcpy(array.data() + to, array.data() + from, static_cast<std::size_t>(count) * sizeof(array[0]));
+        };
+        move(packZRe);
+        move(packZIm);
+        move(packCRe);
+        move(packCIm);
+        move(packCount);
+        move(packEscaped);
+    }
+    PointPack Pack(const std::int32_t* list) {
+        return {packZRe.data(), packZIm.data(), packCRe.data(), packCIm.data(), packCount.data(), packEscaped.data(),
+                list,           zRe.data(),     zIm.data(),     counts.data()};
     }
 
 private:
     std::vector<double> zRe, zIm, cRe, cIm;
     std::vector<std::uint32_t> counts;
-    std::vector<double> packZRe, packZIm, packCRe, packCIm;
-    std::vector<std::uint32_t> packCount;
-    std::vector<std::uint8_t> packEscaped;
+    CacheLineArray<double> packZRe, packZIm, packCRe, packCIm;
+    CacheLineArray<std::uint32_t> packCount;
+    CacheLineArray<std::uint8_t> packEscaped;
 };
