@@ -5,6 +5,7 @@
 #include "support/ReferenceOrbit.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -105,9 +106,13 @@ TEST(PointFieldTest, PassesMatchThePlainEvaluationBitForBit) {
 }
 
 // Every pass variant of the machine, over passes with pans between them, an odd number of
-// active points, and far points whose escaped z is huge, infinite or NaN.
+// active points, and far points whose escaped z is huge, infinite or NaN; with one worker and
+// with three (the list then splits into ranges that do not fall on vector or block boundaries).
 TEST(PointFieldTest, EveryPassVariantComputesThePlainEvaluationsBits) {
-    for (const std::string& variant : PointField::PassVariants()) {
+    for (const int workers : {1, 3}) {
+      for (const std::string& variant : PointField::PassVariants()) {
+        omp_set_num_threads(workers);
+        SCOPED_TRACE(std::to_string(workers) + " workers");
         ASSERT_TRUE(PointField::UsePassVariant(variant));
         PointField field;
         testsupport::ReferenceField reference(kKernel);
@@ -150,8 +155,10 @@ TEST(PointFieldTest, EveryPassVariantComputesThePlainEvaluationsBits) {
         if (kBatched) {
             EXPECT_GT(nonFinite, 0) << "the far field holds infinite or NaN orbits";
         }
+      }
     }
     PointField::UsePassVariant(PointField::PassVariants().front());
+    omp_set_num_threads(omp_get_num_procs());
 }
 
 TEST(PointFieldTest, PointsOutsideRadiusTwoEscapeInTheirFirstPass) {

@@ -24,17 +24,6 @@ const PassVariant kVariants[] = {
     {"sse2", PackPassSse2, [] { return true; }},
 };
 
-// Whether none of 64 positions escaped.
-bool NoneEscaped(const std::uint8_t* flags) {
-    std::uint64_t any = 0;
-    for (int k = 0; k < 64; k += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, flags + k, sizeof eight);
-        any |= eight;
-    }
-    return any == 0;
-}
-
 // Many escapes at once (the first passes of a new field): each worker packs the survivors of its
 // own contiguous range towards the range's end, keeping their order; then the ranges' blocks of
 // survivors are joined at the end of the list, by all workers where a block and its place do not
@@ -53,14 +42,27 @@ std::int32_t CompactInParallel(PointStorage& points, std::int32_t* list, std::in
         const std::int32_t size = end - first;
         const std::int32_t from = first + static_cast<std::int32_t>(static_cast<std::int64_t>(size) * thread / threads);
         const std::int32_t to = first + static_cast<std::int32_t>(static_cast<std::int64_t>(size) * (thread + 1) / threads);
+        // Up to 64 positions at a time, from the top; survivors before the first escape stay put.
         std::int32_t write = to - 1;
-        for (std::int32_t p = to - 1; p >= from; --p) {
-            if (pack.escaped[p]) continue;
-            if (write != p) {
-                points.MovePacked(p, write);
-                list[write] = list[p];
+        for (std::int32_t top = to; top > from;) {
+            const std::int32_t bottom = std::max(from, top - 64);
+            std::uint64_t survivors = ~EscapeBits(pack.escaped + bottom, 64);
+            if (top - bottom < 64) survivors &= (std::uint64_t{1} << (top - bottom)) - 1;
+            if (write == top - 1 && survivors == std::uint64_t{~0ull} >> (64 - (top - bottom))) {
+                write = bottom - 1;
+            } else {
+                while (survivors != 0) {
+                    const int highest = 63 - __builtin_clzll(survivors);
+                    survivors ^= std::uint64_t{1} << highest;
+                    const std::int32_t p = bottom + highest;
+                    if (write != p) {
+                        points.MovePacked(p, write);
+                        list[write] = list[p];
+                    }
+                    --write;
+                }
             }
-            --write;
+            top = bottom;
         }
         rangeEnd[static_cast<std::size_t>(thread)] = to;
         survivors[static_cast<std::size_t>(thread)] = to - 1 - write;
@@ -144,7 +146,7 @@ void PointField::IterateOrbisca() {
         // positions without an escape are passed over at once; it ends with the last escape.
         std::int32_t p = kPoints - 1;
         for (std::int32_t n = activeCount; n > 0 && escaped > 0;) {
-            if (n >= 64 && NoneEscaped(pack.escaped + p - 63)) {
+            if (n >= 64 && EscapeBits(pack.escaped + p - 63, 64) == 0) {
                 p -= 64;
                 n -= 64;
                 continue;

@@ -78,28 +78,24 @@ inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, i
 }
 
 // Writes the final state of the block's escaped points into the grid, flag included, so that the
-// compaction after the pass only has to drop them. Positions past `end` are padding.
-// Returns how many escaped.
+// compaction after the pass only has to drop them. Positions before `begin` are inactive and
+// those past `end` padding. Returns how many escaped.
 template <int W, int U>
 inline __attribute__((always_inline)) int WriteBackEscaped(const PointPack& pack, int at, int begin, int end) {
-    std::uint64_t any = 0;
-    for (int k = 0; k < W * U; k += 8) {
-        std::uint64_t flags;
-        std::memcpy(&flags, pack.escaped + at + k, sizeof flags);
-        any |= flags;
-    }
-    if (any == 0) return 0;
-    int escaped = 0;
-    for (int k = 0; k < W * U && at + k < end; ++k) {
-        const int p = at + k;
-        if (p < begin || !pack.escaped[p]) continue;
-        ++escaped;
+    constexpr int kBlock = W * U;
+    std::uint64_t escaped = EscapeBits(pack.escaped + at, kBlock);
+    if (escaped == 0) return 0;
+    if (at < begin) escaped &= ~std::uint64_t{0} << (begin - at);
+    if (end - at < kBlock) escaped &= (std::uint64_t{1} << (end - at)) - 1;
+    const int found = __builtin_popcountll(escaped);
+    for (; escaped != 0; escaped &= escaped - 1) {
+        const int p = at + __builtin_ctzll(escaped);
         const std::size_t index = static_cast<std::size_t>(pack.list[p]);
         pack.gridZRe[index] = pack.zRe[p];
         pack.gridZIm[index] = pack.zIm[p];
         pack.gridCount[index] = pack.count[p] | 0x80000000u;
     }
-    return escaped;
+    return found;
 }
 
 // Advances list positions begin..end and writes the escaped points back; returns how many

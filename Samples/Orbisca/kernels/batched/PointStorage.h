@@ -40,6 +40,19 @@ struct PointPack {
     std::uint32_t* gridCount;
 };
 
+// The escape flags (bytes of 0 or 1) of `count` positions from `flags`, as bits: bit k is
+// position k. `count` is at most 64; whole groups of eight bytes are read.
+inline std::uint64_t EscapeBits(const std::uint8_t* flags, int count) {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < count; k += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, flags + k, sizeof eight);
+        // Gathers bit 0 of each byte into the top byte, byte k's bit landing at bit k.
+        bits |= ((eight * 0x0102040810204080ull) >> 56) << k;
+    }
+    return count >= 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
+}
+
 class PointStorage {
 public:
     static constexpr int kStepsPerPass = 6;
