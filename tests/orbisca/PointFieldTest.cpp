@@ -201,6 +201,28 @@ TEST(PointFieldTest, AnOddLastPointAdvancesExactlyOncePerPass) {
     }
 }
 
+// After a pass in which many escaped, the active region starts inside a vector, behind stale
+// copies of points that moved; the next pass must count and keep only the active points.
+TEST(PointFieldTest, APassStartingInsideAVectorKeepsOnlyTheActivePoints) {
+    PointField field;
+    field.SetupField(-0.5, -0.25, 0.0, 0.25);  // inside the set: nothing escapes soon
+    int escaping = 0;
+    for (int i = 0; i < kPoints; ++i) {
+        if (i % 4 == 1 || i == 0) {
+            field.MutablePoints().SetC(i, 10.0, 0.0);  // escapes in its first pass
+            ++escaping;
+        }
+    }
+    field.RelistPoints();
+    ASSERT_EQ(escaping % 8, 1) << "the second pass must start inside a vector";
+    for (int pass = 1; pass <= 2; ++pass) {
+        field.IterateOrbisca();
+        ASSERT_EQ(field.activeCount, kPoints - escaping) << "pass " << pass;
+        ASSERT_NO_FATAL_FAILURE(ExpectActiveListInvariant(field)) << "pass " << pass;
+    }
+    for (int i = 2; i < kPoints; i += 4) ASSERT_EQ(field.Points().Count(i), 2u) << "point " << i;
+}
+
 TEST(PointFieldTest, APassOverAFinishedFieldOnlyCountsIterations) {
     PointField field;
     field.SetupField(2.0, 2.0, 3.0, 3.0);

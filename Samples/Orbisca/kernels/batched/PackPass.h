@@ -4,9 +4,20 @@
 
 #include "PointStorage.h"
 
-// Advances the working copy's list positions begin..end by one pass; returns how many escaped.
-using PackPassFunction = int (*)(PointPack pack, int begin, int end);
+#include <cstdint>
+#include <vector>
 
-int PackPassAvx512(PointPack pack, int begin, int end);  // 8 lanes, compiled for AVX-512F
-int PackPassAvx2(PointPack pack, int begin, int end);    // 4 lanes, compiled for AVX2
-int PackPassSse2(PointPack pack, int begin, int end);    // 2 lanes, any x86-64
+// Where a pass that compacts as it goes left the survivors: the workers' parts of the list in
+// list order, each part's survivors packed against the part's end, in their order.
+struct SurvivorBlocks {
+    std::vector<std::int32_t> partEnd;
+    std::vector<std::int32_t> survivors;
+};
+
+// Advances the working copy's list positions begin..end by one pass; returns how many escaped.
+// With `compacted`, each worker also packs the survivors of its part and reports them there.
+using PackPassFunction = int (*)(PointPack pack, int begin, int end, SurvivorBlocks* compacted);
+
+int PackPassAvx512(PointPack pack, int begin, int end, SurvivorBlocks* compacted);  // 8 lanes, AVX-512F
+int PackPassAvx2(PointPack pack, int begin, int end, SurvivorBlocks* compacted);    // 4 lanes, AVX2
+int PackPassSse2(PointPack pack, int begin, int end, SurvivorBlocks* compacted);    // 2 lanes, any x86-64

@@ -3,4 +3,6 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-int PackPassAvx512(PointPack pack, int begin, int end) { return pack_step::AdvanceRange<8, 4>(pack, begin, end); }
+int PackPassAvx512(PointPack pack, int begin, int end, SurvivorBlocks* compacted) {
+    return pack_step::AdvanceRange<8, 4>(pack, begin, end, compacted);
+}

@@ -3,4 +3,6 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-int PackPassSse2(PointPack pack, int begin, int end) { return pack_step::AdvanceRange<2, 4>(pack, begin, end); }
+int PackPassSse2(PointPack pack, int begin, int end, SurvivorBlocks* compacted) {
+    return pack_step::AdvanceRange<2, 4>(pack, begin, end, compacted);
+}

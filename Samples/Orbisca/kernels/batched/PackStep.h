@@ -4,8 +4,11 @@
 // Compiled once per instruction set (PackPass_*.cpp), each with its own vector width.
 #pragma once
 
-#include "PointStorage.h"
+#include "PackPass.h"
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -98,21 +101,63 @@ inline __attribute__((always_inline)) int WriteBackEscaped(const PointPack& pack
     return found;
 }
 
-// Advances list positions begin..end and writes the escaped points back; returns how many
-// escaped. The blocks are split over the workers in contiguous ranges. Blocks start on whole
-// vectors: the positions before `begin` in the first block and past `end` in the last are
-// computed too (they are inactive or padding) but never written back.
+// The positions of the block at `at` that are the pass's points (begin..end) and did not escape,
+// as bits.
 template <int W, int U>
-inline int AdvanceRange(PointPack pack, int begin, int end) {
+inline std::uint64_t SurvivorBits(const PointPack& pack, int at, int begin, int end) {
+    constexpr int kBlock = W * U;
+    std::uint64_t survivors = ~EscapeBits(pack.escaped + at, kBlock);
+    if (kBlock < 64) survivors &= (std::uint64_t{1} << kBlock) - 1;
+    if (at < begin) survivors &= ~std::uint64_t{0} << (begin - at);
+    if (end - at < kBlock) survivors &= (std::uint64_t{1} << (end - at)) - 1;
+    return survivors;
+}
+
+// Advances list positions begin..end and writes the escaped points back; returns how many
+// escaped. The blocks are split over the workers in contiguous parts. Blocks start on whole
+// vectors: the positions before `begin` in the first block and past `end` in the last are
+// computed too (they are inactive or padding) but never written back or moved.
+// With `compacted`, each worker runs through its part from the top and moves the survivors of
+// every block, while the block is still in cache, down against the part's end.
+template <int W, int U>
+inline int AdvanceRange(PointPack pack, int begin, int end, SurvivorBlocks* compacted) {
     constexpr int kBlock = W * U;
     const int start = begin - begin % W;
     const int blocks = (end - start + kBlock - 1) / kBlock;
     int escaped = 0;
     // Small passes are not worth waking the workers.
-#pragma omp parallel for schedule(static) if (blocks > 64) reduction(+ : escaped)
-    for (int block = 0; block < blocks; ++block) {
-        AdvanceBlock<W, U>(pack, start + block * kBlock);
-        escaped += WriteBackEscaped<W, U>(pack, start + block * kBlock, begin, end);
+#pragma omp parallel if (blocks > 64) reduction(+ : escaped)
+    {
+        const int workers = omp_get_num_threads(), worker = omp_get_thread_num();
+        const int firstBlock = static_cast<int>(static_cast<std::int64_t>(blocks) * worker / workers);
+        const int endBlock = static_cast<int>(static_cast<std::int64_t>(blocks) * (worker + 1) / workers);
+        if (compacted == nullptr) {
+            for (int block = firstBlock; block < endBlock; ++block) {
+                AdvanceBlock<W, U>(pack, start + block * kBlock);
+                escaped += WriteBackEscaped<W, U>(pack, start + block * kBlock, begin, end);
+            }
+        } else {
+#pragma omp single
+            {
+                compacted->partEnd.assign(static_cast<std::size_t>(workers), 0);
+                compacted->survivors.assign(static_cast<std::size_t>(workers), 0);
+            }
+            const int partEnd = std::min(end, start + endBlock * kBlock);
+            int write = partEnd - 1;
+            for (int block = endBlock - 1; block >= firstBlock; --block) {
+                const int at = start + block * kBlock;
+                AdvanceBlock<W, U>(pack, at);
+                escaped += WriteBackEscaped<W, U>(pack, at, begin, end);
+                for (std::uint64_t survivors = SurvivorBits<W, U>(pack, at, begin, end); survivors != 0;) {
+                    const int highest = 63 - __builtin_clzll(survivors);
+                    survivors ^= std::uint64_t{1} << highest;
+                    if (write != at + highest) pack.Move(at + highest, write);
+                    --write;
+                }
+            }
+            compacted->partEnd[static_cast<std::size_t>(worker)] = partEnd;
+            compacted->survivors[static_cast<std::size_t>(worker)] = partEnd - 1 - write;
+        }
     }
     return escaped;
 }

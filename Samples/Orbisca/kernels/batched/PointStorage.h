@@ -30,14 +30,36 @@ using CacheLineArray = std::vector<T, CacheLineAllocator<T>>;
 struct PointPack {
     double* zRe;
     double* zIm;
-    const double* cRe;
-    const double* cIm;
+    double* cRe;
+    double* cIm;
     std::uint32_t* count;
-    std::uint8_t* escaped;     // set by a pass for the points whose escape test held
-    const std::int32_t* list;  // the grid index of each position
+    std::uint8_t* escaped;  // set by a pass for the points whose escape test held
+    std::int32_t* list;     // the grid index of each position
     double* gridZRe;
     double* gridZIm;
     std::uint32_t* gridCount;
+
+    // Moves the working copy and the list entry of one position to another.
+    void Move(int from, int to) const {
+        zRe[to] = zRe[from];
+        zIm[to] = zIm[from];
+        cRe[to] = cRe[from];
+        cIm[to] = cIm[from];
+        count[to] = count[from];
+        escaped[to] = escaped[from];
+        list[to] = list[from];
+    }
+    // The same for `length` positions; the two ranges must not overlap.
+    void MoveRange(int from, int to, int length) const {
+        auto move = [&](auto* array) { std::memcpy(array + to, array + from, static_cast<std::size_t>(length) * sizeof *array); };
+        move(zRe);
+        move(zIm);
+        move(cRe);
+        move(cIm);
+        move(count);
+        move(escaped);
+        move(list);
+    }
 };
 
 // The escape flags (bytes of 0 or 1) of `count` positions from `flags`, as bits: bit k is
@@ -116,29 +138,11 @@ public:
         zIm[i] = packZIm[at];
         counts[i] = packCount[at];
     }
-    // Moves the working copy of one list position to another.
-    void MovePacked(int from, int to) {
-        const std::size_t f = static_cast<std::size_t>(from), t = static_cast<std::size_t>(to);
-        packZRe[t] = packZRe[f];
-        packZIm[t] = packZIm[f];
-        packCRe[t] = packCRe[f];
-        packCIm[t] = packCIm[f];
-        packCount[t] = packCount[f];
-        packEscaped[t] = packEscaped[f];
-    }
-    // Moves the working copy of `count` positions from `from` to `to`; the ranges must not overlap.
-    void MovePackedRange(int from, int to, int count) {
-        auto move = [&](auto& array) {
-            std::memcpy(array.data() + to, array.data() + from, static_cast<std::size_t>(count) * sizeof(array[0]));
-        };
-        move(packZRe);
-        move(packZIm);
-        move(packCRe);
-        move(packCIm);
-        move(packCount);
-        move(packEscaped);
-    }
-    PointPack Pack(const std::int32_t* list) {
+    // Whether the next pass compacts the active points as it goes, which pays when many escape:
+    // so on a fresh field, and after a pass in which many escaped.
+    bool compactInNextPass = true;
+
+    PointPack Pack(std::int32_t* list) {
         return {packZRe.data(), packZIm.data(), packCRe.data(), packCIm.data(), packCount.data(), packEscaped.data(),
                 list,           zRe.data(),     zIm.data(),     counts.data()};
     }
