@@ -1,6 +1,7 @@
 // Printing the benchmark table.
 #include "BenchTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -23,13 +24,21 @@ void PrintTable(const std::vector<Row>& rows) {
         }
     }
     std::printf("\nCPU: %s, %u hardware threads\n\n", cpu.c_str(), std::thread::hardware_concurrency());
-    std::printf("| %-62s | %-14s | %-16s | %-8s |\n", "figure", "target", "measured", "result");
-    std::printf("|%s|%s|%s|%s|\n", std::string(64, '-').c_str(), std::string(16, '-').c_str(),
-                std::string(18, '-').c_str(), std::string(10, '-').c_str());
-    for (const Row& row : rows) {
-        std::printf("| %-62s | %-14s | %-16s | %-8s |\n", row.figure.c_str(), row.target.c_str(), row.measured.c_str(),
-                    row.verdict.c_str());
+    // Columns as wide as their widest entry.
+    std::vector<Row> table = {{"figure", "target", "measured", "result"}};
+    table.insert(table.end(), rows.begin(), rows.end());
+    std::size_t width[4] = {0, 0, 0, 0};
+    for (const Row& row : table) {
+        const std::string* cells[4] = {&row.figure, &row.target, &row.measured, &row.verdict};
+        for (int c = 0; c < 4; ++c) width[c] = std::max(width[c], cells[c]->size());
     }
+    auto print = [&](const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+        std::printf("| %-*s | %-*s | %-*s | %-*s |\n", static_cast<int>(width[0]), a.c_str(), static_cast<int>(width[1]),
+                    b.c_str(), static_cast<int>(width[2]), c.c_str(), static_cast<int>(width[3]), d.c_str());
+    };
+    print(table[0].figure, table[0].target, table[0].measured, table[0].verdict);
+    print(std::string(width[0], '-'), std::string(width[1], '-'), std::string(width[2], '-'), std::string(width[3], '-'));
+    for (std::size_t r = 1; r < table.size(); ++r) print(table[r].figure, table[r].target, table[r].measured, table[r].verdict);
 }
 
 }  // namespace bench

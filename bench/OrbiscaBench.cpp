@@ -78,9 +78,11 @@ void ReferenceFirstPass(benchmark::State& state) {
     }
 }
 
-// The step formula in registers for the active points of the warmed-up field, on every worker.
+// The step formula in registers for `points` points (0: the active points of the warmed-up
+// field), on every worker.
 void Roofline(benchmark::State& state) {
-    const long long pointSteps = static_cast<long long>(activeAfterWarmUp) * 6;
+    const long long points = state.range(0) > 0 ? state.range(0) : activeAfterWarmUp;
+    const long long pointSteps = points * 6;
     for (auto _ : state) {
         double sink = 0;
 #pragma omp parallel reduction(+ : sink)
@@ -197,7 +199,8 @@ int main(int argc, char** argv) {
     configure(benchmark::RegisterBenchmark("pass_200_threads", PassAfterWarmUp)->Arg(processors)->Iterations(50));
     configure(benchmark::RegisterBenchmark("pass_200_one_thread", PassAfterWarmUp)->Arg(1)->Iterations(50));
     configure(benchmark::RegisterBenchmark("reference_pass_200", ReferencePassAfterWarmUp)->Iterations(50));
-    configure(benchmark::RegisterBenchmark("roofline_200", Roofline)->Iterations(50));
+    configure(benchmark::RegisterBenchmark("roofline_200", Roofline)->Arg(0)->Iterations(50));
+    configure(benchmark::RegisterBenchmark("roofline_first", Roofline)->Arg(PointField::kPoints)->Iterations(10));
     configure(benchmark::RegisterBenchmark("first_pass", FirstPass)->Iterations(10));
     configure(benchmark::RegisterBenchmark("reference_first_pass", ReferenceFirstPass)->Iterations(10));
     configure(benchmark::RegisterBenchmark("draw_picture", DrawPicture)->Iterations(50));
@@ -216,6 +219,7 @@ int main(int argc, char** argv) {
     const double pass = collector.Median("pass_200_threads"), onePass = collector.Median("pass_200_one_thread");
     const double reference200 = collector.Median("reference_pass_200"), roofline = collector.Median("roofline_200");
     const double first = collector.Median("first_pass"), referenceFirst = collector.Median("reference_first_pass");
+    const double rooflineFirst = collector.Median("roofline_first");
     const double draw = collector.Median("draw_picture"), frame = collector.Median("finished_frame");
     const std::map<std::string, double> serial = SerialFigures();
     const double serialPass = serial.count("serial_pass") ? serial.at("serial_pass") : 0;
@@ -231,6 +235,8 @@ int main(int argc, char** argv) {
         {"Orbisca first pass (262144 active) vs first design", ">= 2x",
          bench::Format(referenceFirst / first, 2, "x (") + bench::Format(first / 1000, 0, "us)"),
          Verdict(referenceFirst / first >= 2)},
+        {"  of which the step formula at the roofline (the rest is memory)", "reported",
+         bench::Format(100 * rooflineFirst / first, 0, " %"), "reported"},
         {"Orbisca pass, " + std::to_string(processors) + " threads vs 1 thread", ">= 1.7x",
          bench::Format(onePass / pass, 2, "x"), Verdict(onePass / pass >= 1.7)},
         {"Orbisca pass vs roofline (" + std::to_string(reference::RooflineLanes()) + " lanes, same points)", ">= 60 %",
