@@ -27,7 +27,6 @@ void PointField::SetupField(double left, double top, double right, double bottom
         }
     }
     for (int j = 0; j < kPoints; ++j) list[j] = j;
-    fresh.Gather(list.get(), 0, kPoints);
     points = std::move(fresh);
     gridBehind = false;
     activeList = std::move(list);

@@ -96,8 +96,11 @@ void PointField::IterateOrbisca() {
         const PointPack pack = points.Pack(list);
         const std::int32_t first = kPoints - activeCount;
         SurvivorBlocks compacted;
-        const bool compacting = points.compactInNextPass;
-        std::int32_t escaped = ChosenPass()(pack, first, kPoints, compacting ? &compacted : nullptr);
+        // A fresh field's first pass reads the grid and packs the survivors into the working copy.
+        const bool compacting = points.compactInNextPass || !points.packFilled;
+        const PointPack source = points.packFilled ? pack : points.GridInListOrder(list);
+        points.packFilled = true;
+        std::int32_t escaped = ChosenPass()(source, pack, first, kPoints, compacting ? &compacted : nullptr);
         // Many escapes now make many likely in the next pass too (a fresh field thins out fast).
         points.compactInNextPass = escaped > activeCount / 8;
         if (compacting) {

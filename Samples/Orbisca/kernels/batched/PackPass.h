@@ -14,10 +14,11 @@ struct SurvivorBlocks {
     std::vector<std::int32_t> survivors;
 };
 
-// Advances the working copy's list positions begin..end by one pass; returns how many escaped.
-// With `compacted`, each worker also packs the survivors of its part and reports them there.
-using PackPassFunction = int (*)(PointPack pack, int begin, int end, SurvivorBlocks* compacted);
+// Advances the list positions begin..end of `points` by one pass; returns how many escaped.
+// With `compacted`, each worker also packs the survivors of its part into `packed` (which may
+// be `points` itself) and reports them there; without, `packed` must be `points`.
+using PackPassFunction = int (*)(PointPack points, PointPack packed, int begin, int end, SurvivorBlocks* compacted);
 
-int PackPassAvx512(PointPack pack, int begin, int end, SurvivorBlocks* compacted);  // 8 lanes, AVX-512F
-int PackPassAvx2(PointPack pack, int begin, int end, SurvivorBlocks* compacted);    // 4 lanes, AVX2
-int PackPassSse2(PointPack pack, int begin, int end, SurvivorBlocks* compacted);    // 2 lanes, any x86-64
+int PackPassAvx512(PointPack points, PointPack packed, int begin, int end, SurvivorBlocks* compacted);  // 8 lanes, AVX-512F
+int PackPassAvx2(PointPack points, PointPack packed, int begin, int end, SurvivorBlocks* compacted);    // 4 lanes, AVX2
+int PackPassSse2(PointPack points, PointPack packed, int begin, int end, SurvivorBlocks* compacted);    // 2 lanes, any x86-64

@@ -118,9 +118,10 @@ inline std::uint64_t SurvivorBits(const PointPack& pack, int at, int begin, int 
 // vectors: the positions before `begin` in the first block and past `end` in the last are
 // computed too (they are inactive or padding) but never written back or moved.
 // With `compacted`, each worker runs through its part from the top and moves the survivors of
-// every block, while the block is still in cache, down against the part's end.
+// every block, while the block is still in cache, into `packed` against the part's end.
 template <int W, int U>
-inline int AdvanceRange(PointPack pack, int begin, int end, SurvivorBlocks* compacted) {
+inline int AdvanceRange(PointPack pack, PointPack packed, int begin, int end, SurvivorBlocks* compacted) {
+    const bool inPlace = pack.zRe == packed.zRe;
     constexpr int kBlock = W * U;
     const int start = begin - begin % W;
     const int blocks = (end - start + kBlock - 1) / kBlock;
@@ -151,7 +152,7 @@ inline int AdvanceRange(PointPack pack, int begin, int end, SurvivorBlocks* comp
                 for (std::uint64_t survivors = SurvivorBits<W, U>(pack, at, begin, end); survivors != 0;) {
                     const int highest = 63 - __builtin_clzll(survivors);
                     survivors ^= std::uint64_t{1} << highest;
-                    if (write != at + highest) pack.Move(at + highest, write);
+                    if (!inPlace || write != at + highest) pack.CopyTo(at + highest, packed, write);
                     --write;
                 }
             }

@@ -1,7 +1,9 @@
 // Point storage of the batched kernel. The grid is kept as separate arrays (z, c and counts by
 // point index); the active points also have a working copy packed along the active list, so that
 // a pass streams through dense memory and each worker stays on its own contiguous part. The grid
-// is brought up to date from the working copy when it is read (PointField::Points).
+// is brought up to date from the working copy when it is read (PointField::Points). A fresh
+// field has no working copy yet: its list is in grid order, so its first pass reads the grid
+// itself and packs the survivors into the working copy.
 // z starts at c (the first step from z = 0 is taken as done).
 #pragma once
 
@@ -39,16 +41,18 @@ struct PointPack {
     double* gridZIm;
     std::uint32_t* gridCount;
 
-    // Moves the working copy and the list entry of one position to another.
-    void Move(int from, int to) const {
-        zRe[to] = zRe[from];
-        zIm[to] = zIm[from];
-        cRe[to] = cRe[from];
-        cIm[to] = cIm[from];
-        count[to] = count[from];
-        escaped[to] = escaped[from];
-        list[to] = list[from];
+    // Copies the state and the list entry of position `from` to position `to` of `target`.
+    void CopyTo(int from, const PointPack& target, int to) const {
+        target.zRe[to] = zRe[from];
+        target.zIm[to] = zIm[from];
+        target.cRe[to] = cRe[from];
+        target.cIm[to] = cIm[from];
+        target.count[to] = count[from];
+        target.escaped[to] = escaped[from];
+        target.list[to] = list[from];
     }
+    // Moves the state and the list entry of one position to another.
+    void Move(int from, int to) const { CopyTo(from, *this, to); }
     // The same for `length` positions; the two ranges must not overlap.
     void MoveRange(int from, int to, int length) const {
         auto move = [&](auto* array) { std::memcpy(array + to, array + from, static_cast<std::size_t>(length) * sizeof *array); };
@@ -79,17 +83,17 @@ class PointStorage {
 public:
     static constexpr int kStepsPerPass = 6;
     static constexpr bool kZStartsAtC = true;
-    // The widest block a pass handles at once; the working copy runs this far past the list.
+    // The widest block a pass handles at once; the arrays run this far past the last point.
     static constexpr int kPackPadding = 64;
 
-    // Replaces the storage with `points` zero-filled points.
+    // Replaces the storage with `points` zero-filled points and no working copy.
     void Allocate(int points) {
         const std::size_t n = static_cast<std::size_t>(points);
-        zRe.assign(n, 0.0);
-        zIm.assign(n, 0.0);
-        cRe.assign(n, 0.0);
-        cIm.assign(n, 0.0);
-        counts.assign(n, 0u);
+        zRe.assign(n + kPackPadding, 0.0);
+        zIm.assign(n + kPackPadding, 0.0);
+        cRe.assign(n + kPackPadding, 0.0);
+        cIm.assign(n + kPackPadding, 0.0);
+        counts.assign(n + kPackPadding, 0u);
         packZRe.assign(n + kPackPadding, 0.0);
         packZIm.assign(n + kPackPadding, 0.0);
         packCRe.assign(n + kPackPadding, 0.0);
@@ -117,6 +121,7 @@ public:
 
     // Fills the working copy from the grid for the list positions first..end.
     void Gather(const std::int32_t* list, int first, int end) {
+        packFilled = true;
         for (int p = first; p < end; ++p) {
             const std::size_t i = static_cast<std::size_t>(list[p]), at = static_cast<std::size_t>(p);
             packZRe[at] = zRe[i];
@@ -141,15 +146,24 @@ public:
     // Whether the next pass compacts the active points as it goes, which pays when many escape:
     // so on a fresh field, and after a pass in which many escaped.
     bool compactInNextPass = true;
+    // Whether the working copy holds the active points (false on a fresh field, until its first
+    // pass or a Gather).
+    bool packFilled = false;
 
+    // The working copy along the list.
     PointPack Pack(std::int32_t* list) {
         return {packZRe.data(), packZIm.data(), packCRe.data(), packCIm.data(), packCount.data(), packEscaped.data(),
                 list,           zRe.data(),     zIm.data(),     counts.data()};
     }
+    // The grid itself seen as a working copy, for a list in grid order (a fresh field).
+    PointPack GridInListOrder(std::int32_t* list) {
+        return {zRe.data(), zIm.data(), cRe.data(), cIm.data(), counts.data(), packEscaped.data(),
+                list,       zRe.data(), zIm.data(), counts.data()};
+    }
 
 private:
-    std::vector<double> zRe, zIm, cRe, cIm;
-    std::vector<std::uint32_t> counts;
+    CacheLineArray<double> zRe, zIm, cRe, cIm;
+    CacheLineArray<std::uint32_t> counts;
     CacheLineArray<double> packZRe, packZIm, packCRe, packCIm;
     CacheLineArray<std::uint32_t> packCount;
     CacheLineArray<std::uint8_t> packEscaped;
