@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRepetitions = 7;
+constexpr int kRepetitions = 15;
 constexpr int kWarmPasses = 200;
 constexpr double kHome[4] = {-2.05, -1.3, 0.55, 1.3};
 
@@ -47,7 +47,6 @@ void PassAfterWarmUp(benchmark::State& state) {
     omp_set_num_threads(static_cast<int>(state.range(0)));
     PointField field;
     Home(field, kWarmPasses);
-    activeAfterWarmUp = field.activeCount;
     for (auto _ : state) field.IterateOrbisca();
     omp_set_num_threads(omp_get_num_procs());
 }
@@ -206,6 +205,12 @@ int main(int argc, char** argv) {
     configure(benchmark::RegisterBenchmark("draw_picture", DrawPicture)->Iterations(50));
     configure(benchmark::RegisterBenchmark("finished_frame", FinishedFrame)->Iterations(50));
 
+    {
+        // Known before the benchmarks run, since their repetitions are interleaved.
+        PointField field;
+        Home(field, kWarmPasses);
+        activeAfterWarmUp = field.activeCount;
+    }
     explorer = new Explorer();
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     for (auto [name, function] : {std::pair{"serial_pass", SerialPass}, {"scalar_pass", ScalarPass}}) {
         benchmark::RegisterBenchmark(name, function)
-            ->Repetitions(7)
+            ->Repetitions(15)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kNanosecond)
             ->UseRealTime()
