@@ -1,6 +1,6 @@
 // The performance figures of the explorer: the Orbisca pass against the pass as first designed
 // and against the machine's ceiling, the picture and a whole frame, and whole headless runs.
-// Prints one table of figures, targets and results (./bench).
+// Prints one table of figures, targets and results (bench/run).
 #include "BenchTable.h"
 #include "OrbiscaApp.h"
 #include "ReferencePasses.h"
