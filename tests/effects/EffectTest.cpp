@@ -4,6 +4,7 @@
 
 #include "diagnostics/Console.h"
 #include "effects/Effect.h"
+#include "support/ConsoleLines.h"
 #include "support/Files.h"
 
 #include <stdexcept>
@@ -35,20 +36,12 @@ protected:
         Manager().AddDirectory("data");
     }
     static ResourceManager& Manager() { return ResourceManager::Instance(); }
-    template <class Step>
-    static std::vector<std::string> LinesOf(Step step) {
-        Console::Print("--marker--");
-        step();
-        std::vector<std::string> lines;
-        for (int i = 0; i < 20 && Console::GetLine(i) != "--marker--"; ++i) lines.insert(lines.begin(), Console::GetLine(i));
-        return lines;
-    }
 };
 
 TEST_F(EffectTest, AnIndexedFxFileIsCompiledFromItsPath) {
     IndexEffects("[e]\nresourceType=effect\nfxFile=good.fx\n");
     RefPtr<Effect> effect;
-    auto lines = LinesOf([&] { effect = Manager().GetEffect("e"); });
+    auto lines = testsupport::ConsoleLinesOf([&] { effect = Manager().GetEffect("e"); });
     EXPECT_EQ(lines, std::vector<std::string>{"Created effect from file 'data/fx/good.fx'"});
     ASSERT_TRUE(effect);
     EXPECT_FALSE(effect->isFixed);
@@ -60,7 +53,7 @@ TEST_F(EffectTest, AFailedFxFileWithoutFallbackIsReportedAndNotCached) {
     IndexEffects("[e]\nresourceType=effect\nfxFile=missing.fx\nmaterialParameters=float:Tint\n");
     for (int attempt = 0; attempt < 2; ++attempt) {
         RefPtr<Effect> effect;
-        auto lines = LinesOf([&] { effect = Manager().GetEffect("e"); });
+        auto lines = testsupport::ConsoleLinesOf([&] { effect = Manager().GetEffect("e"); });
         EXPECT_EQ(lines, (std::vector<std::string>{
                              "$3Error: $0D3DXCreateEffectFromFile failed! Perhaps 'missing.fx' doesn't exist!",
                              "$2Warning$0: Failed to create effect from file 'missing.fx', trying fallback ''.",
@@ -77,7 +70,7 @@ TEST_F(EffectTest, AFailedFxFileWithoutFallbackIsReportedAndNotCached) {
 
 TEST_F(EffectTest, NoValidTechniqueFallsBack) {
     IndexEffects("[e]\nresourceType=effect\nfxFile=future.fx\nfxFileFallback=data/fx/good.fx\n");
-    auto lines = LinesOf([] { Manager().GetEffect("e"); });
+    auto lines = testsupport::ConsoleLinesOf([] { Manager().GetEffect("e"); });
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "$2Warning: $0There are no valid techniques in file 'data/fx/future.fx'.",
                          "$2Warning$0: Failed to create effect from file 'future.fx', trying fallback 'data/fx/good.fx'.",

@@ -1,7 +1,7 @@
 // The repository index (directory scan, version and duplicate rules), the cache, counted
 // references and the data directory.
-#include "diagnostics/Console.h"
 #include "resources/ResourceManager.h"
+#include "support/ConsoleLines.h"
 #include "support/Files.h"
 #include "support/TempDirectory.h"
 
@@ -25,15 +25,6 @@ protected:
         Manager().ClearIndex();
     }
     static ResourceManager& Manager() { return ResourceManager::Instance(); }
-    // Console lines added by `step`, oldest first.
-    template <class Step>
-    static std::vector<std::string> LinesOf(Step step) {
-        Console::Print("--marker--");
-        step();
-        std::vector<std::string> lines;
-        for (int i = 0; i < 20 && Console::GetLine(i) != "--marker--"; ++i) lines.insert(lines.begin(), Console::GetLine(i));
-        return lines;
-    }
     testsupport::TempDirectory directory;
 };
 
@@ -45,7 +36,7 @@ TEST_F(ResourceManagerTest, HigherVersionsReplaceInPlaceAndEqualOnesAreDuplicate
     WriteBytes("d/a.kas", "kAsc" + FontSection("systemFont", "1") + FontSection("other", "") + "[tex]\nresourceType=Texture\n");
     WriteBytes("d/b.kas", "kAsc" + FontSection("systemFont", "2") + FontSection("other", "x"));
     WriteBytes("d/c.kas", "kAsc" + FontSection("systemFont", "1"));
-    auto lines = LinesOf([] { Manager().AddDirectory("d"); });
+    auto lines = testsupport::ConsoleLinesOf([] { Manager().AddDirectory("d"); });
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Added resource named \"systemFont\", filename \"d/a.kas\", type Font, version 1.",
                          "Added resource named \"other\", filename \"d/a.kas\", type Font, version 0.",
@@ -73,7 +64,7 @@ TEST_F(ResourceManagerTest, FilesAreIndexedByExtensionAndResourceFilesByMagic) {
     WriteBytes("d/binary.kas", Word(0x59206739) + Word(1) + Word(0) + Word(4) + LengthPrefixed("binFont") + Word(7) + Word(40));
     WriteBytes("d/text.kbi", "kAsc" + FontSection("textFont", ""));
     WriteBytes("d/other.kas", "neither magic");
-    auto lines = LinesOf([] { Manager().AddDirectory("d/"); });
+    auto lines = testsupport::ConsoleLinesOf([] { Manager().AddDirectory("d/"); });
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Added resource named \"Rainbow\", filename \"d/Rainbow.PNG\", type Texture, version 0.",
                          "Warning: Binary resource file has .kas extension.",
@@ -89,7 +80,7 @@ TEST_F(ResourceManagerTest, FilesAreIndexedByExtensionAndResourceFilesByMagic) {
 TEST_F(ResourceManagerTest, ASectionWithoutAValidTypeEndsItsFileButNotTheScan) {
     WriteBytes("d/a.kas", "kAsc[good]\nresourceType=font\n[bad]\nresourceType=fonts\n[later]\nresourceType=font\n");
     WriteBytes("d/b.kas", "kAsc[next]\nresourceType=font\n");
-    auto lines = LinesOf([] { Manager().AddDirectory("d"); });
+    auto lines = testsupport::ConsoleLinesOf([] { Manager().AddDirectory("d"); });
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Added resource named \"good\", filename \"d/a.kas\", type Font, version 0.",
                          "$3Error:$0 File \"d/a.kas\" is damaged: section 'bad' has no valid resource type!",
