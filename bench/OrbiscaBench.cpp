@@ -11,12 +11,12 @@
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,8 +141,39 @@ struct RunFigures {
     long peakKilobytes = 0;
 };
 
-// Runs the program headless on the virtual clock for `frames` frames in a data folder.
-RunFigures RunProgram(int frames) {
+// The "VmHWM" (peak resident memory) line of a /proc status file, in kilobytes; 0 when missing.
+long PeakKilobytesIn(const std::string& statusPath) {
+    std::ifstream status(statusPath);
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// Waits for `child` and, with `peakKilobytes`, follows its peak resident memory from the
+// moment it runs the program. (The rusage of a forked child would report this benchmark's own
+// memory, since exec keeps the peak of the address space it replaces.)
+int WaitFor(pid_t child, long* peakKilobytes) {
+    int status = 0;
+    if (peakKilobytes == nullptr) {
+        waitpid(child, &status, 0);
+        return status;
+    }
+    const std::string proc = "/proc/" + std::to_string(child);
+    const fs::path program = fs::canonical(ORBISCA_PROGRAM);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        std::error_code error;
+        if (fs::read_symlink(proc + "/exe", error) == program) {
+            *peakKilobytes = std::max(*peakKilobytes, PeakKilobytesIn(proc + "/status"));
+        }
+        usleep(2000);
+    }
+    return status;
+}
+
+// Runs the program headless on the virtual clock for `frames` frames in a data folder; with
+// `followMemory` also its peak resident memory (the polling costs a little time).
+RunFigures RunProgram(int frames, bool followMemory = false) {
     const fs::path folder = fs::temp_directory_path() / ("orbisca-run-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     if (!fs::exists(folder / "systemData")) fs::create_directory_symlink(SHIPPED_SYSTEM_DATA, folder / "systemData");
@@ -158,12 +189,13 @@ RunFigures RunProgram(int frames) {
         execl(ORBISCA_PROGRAM, ORBISCA_PROGRAM, static_cast<char*>(nullptr));
         _exit(127);
     }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
     RunFigures figures;
+    const int status = WaitFor(child, followMemory ? &figures.peakKilobytes : nullptr);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::printf("Orbisca failed in a headless run of %d frames (wait status %d)\n", frames, status);
+        std::exit(1);
+    }
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.peakKilobytes = usage.ru_maxrss;
     fs::remove_all(folder);
     return figures;
 }
@@ -219,7 +251,7 @@ int main(int argc, char** argv) {
     std::vector<double> runSeconds, startSeconds;
     for (int run = 0; run < 3; ++run) runSeconds.push_back(RunProgram(200).seconds);
     for (int run = 0; run < 5; ++run) startSeconds.push_back(RunProgram(1).seconds);
-    const RunFigures long600 = RunProgram(600);
+    const RunFigures long600 = RunProgram(600, true);
 
     const double pass = collector.Median("pass_200_threads"), onePass = collector.Median("pass_200_one_thread");
     const double reference200 = collector.Median("reference_pass_200"), roofline = collector.Median("roofline_200");

@@ -16,6 +16,8 @@ double RooflineLoop(long long pointSteps) {
         }
     }
     for (long long done = 0; done < pointSteps; done += Chains * Lanes) {
+        // Fully unrolled, so that the chains stay in registers.
+#pragma GCC unroll 8
         for (int k = 0; k < Chains; ++k) {
             const Vector next = (zRe[k] * zRe[k] - zIm[k] * zIm[k]) + cRe[k];
             zIm[k] = (zIm[k] * zRe[k]) * 2.0 + cIm[k];

@@ -1,8 +1,8 @@
-// The pass over the working copy with 8-lane vectors, 4 in flight; this file is compiled for
+// The pass over the working copy with 8-lane vectors, 6 in flight; this file is compiled for
 // the instruction set its name gives.
 #include "PackPass.h"
 #include "PackStep.h"
 
 int PackPassAvx512(PointPack points, PointPack packed, int begin, int end, SurvivorBlocks* compacted) {
-    return pack_step::AdvanceRange<8, 4>(points, packed, begin, end, compacted);
+    return pack_step::AdvanceRange<8, 6>(points, packed, begin, end, compacted);
 }
