@@ -28,7 +28,7 @@ const PassVariant kVariants[] = {
 // After a pass that compacted as it went: joins the parts' blocks of survivors at the end of the
 // list, by all workers where a block and its place do not overlap, and clears the entries in
 // front of them. Returns the new active count.
-std::int32_t JoinSurvivorBlocks(const PointPack& pack, const SurvivorBlocks& blocks, std::int32_t first, std::int32_t end) {
+std::int32_t JoinSurvivorBlocks(const PointPack& pack, const PassReport& blocks, std::int32_t first, std::int32_t end) {
     constexpr std::int32_t kPiece = 4096;
     std::int32_t front = end;
     for (std::size_t part = blocks.partEnd.size(); part-- > 0;) {
@@ -54,6 +54,21 @@ std::int32_t JoinSurvivorBlocks(const PointPack& pack, const SurvivorBlocks& blo
     }
     std::fill(pack.list + first, pack.list + front, -1);
     return end - front;
+}
+
+// After a pass with a few escapes (written back already): the survivors in front of the new front
+// of the active region take the places of the escaped points behind it, and the entries in
+// front of it are cleared.
+void DropEscaped(const PointPack& pack, const PassReport& report, std::int32_t first, std::int32_t newFront) {
+    std::int32_t donor = first;
+    for (const std::vector<std::int32_t>& positions : report.escapedAt) {
+        for (const std::int32_t place : positions) {
+            if (place < newFront) continue;
+            while (pack.escaped[donor]) ++donor;
+            pack.Move(donor++, place);
+        }
+    }
+    std::fill(pack.list + first, pack.list + newFront, -1);
 }
 
 // The widest variant this processor runs.
@@ -95,38 +110,19 @@ void PointField::IterateOrbisca() {
         std::int32_t* list = activeList.get();
         const PointPack pack = points.Pack(list);
         const std::int32_t first = kPoints - activeCount;
-        SurvivorBlocks compacted;
         // A fresh field's first pass reads the grid and packs the survivors into the working copy.
         const bool compacting = points.compactInNextPass || !points.packFilled;
         const PointPack source = points.packFilled ? pack : points.GridInListOrder(list);
         points.packFilled = true;
-        std::int32_t escaped = ChosenPass()(source, pack, first, kPoints, compacting ? &compacted : nullptr);
+        PassReport& report = points.passReport;
+        const std::int32_t escaped = ChosenPass()(source, pack, first, kPoints, compacting, report);
         // Many escapes now make many likely in the next pass too (a fresh field thins out fast).
         points.compactInNextPass = escaped > activeCount / 8;
         if (compacting) {
-            activeCount = JoinSurvivorBlocks(pack, compacted, first, kPoints);
-            escaped = 0;
-        }
-        // Compaction of a few escapes (the pass has written them back): the entry at the front
-        // of the active region takes an escaped entry's place and is examined next. Runs of 64
-        // positions without an escape are passed over at once; it ends with the last escape.
-        std::int32_t p = kPoints - 1;
-        for (std::int32_t n = activeCount; n > 0 && escaped > 0;) {
-            if (n >= 64 && EscapeBits(pack.escaped + p - 63, 64) == 0) {
-                p -= 64;
-                n -= 64;
-                continue;
-            }
-            n -= 1;
-            if (!pack.escaped[p]) {
-                p -= 1;
-                continue;
-            }
-            escaped -= 1;
-            const std::int32_t front = kPoints - activeCount;
-            if (front != p) pack.Move(front, p);
-            list[front] = -1;
-            activeCount -= 1;
+            activeCount = JoinSurvivorBlocks(pack, report, first, kPoints);
+        } else if (escaped > 0) {
+            DropEscaped(pack, report, first, first + escaped);
+            activeCount -= escaped;
         }
         gridBehind = true;
     }

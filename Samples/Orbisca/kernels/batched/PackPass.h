@@ -4,21 +4,11 @@
 
 #include "PointStorage.h"
 
-#include <cstdint>
-#include <vector>
-
-// Where a pass that compacts as it goes left the survivors: the workers' parts of the list in
-// list order, each part's survivors packed against the part's end, in their order.
-struct SurvivorBlocks {
-    std::vector<std::int32_t> partEnd;
-    std::vector<std::int32_t> survivors;
-};
-
 // Advances the list positions begin..end of `points` by one pass; returns how many escaped.
-// With `compacted`, each worker also packs the survivors of its part into `packed` (which may
-// be `points` itself) and reports them there; without, `packed` must be `points`.
-using PackPassFunction = int (*)(PointPack points, PointPack packed, int begin, int end, SurvivorBlocks* compacted);
+// With `compact`, each worker also packs the survivors of its part into `packed` (which may be
+// `points` itself); without, `packed` must be `points` and the escaped positions are reported.
+using PackPassFunction = int (*)(PointPack points, PointPack packed, int begin, int end, bool compact, PassReport& report);
 
-int PackPassAvx512(PointPack points, PointPack packed, int begin, int end, SurvivorBlocks* compacted);  // 8 lanes, AVX-512F
-int PackPassAvx2(PointPack points, PointPack packed, int begin, int end, SurvivorBlocks* compacted);    // 4 lanes, AVX2
-int PackPassSse2(PointPack points, PointPack packed, int begin, int end, SurvivorBlocks* compacted);    // 2 lanes, any x86-64
+int PackPassAvx512(PointPack points, PointPack packed, int begin, int end, bool compact, PassReport& report);  // 8 lanes, AVX-512F
+int PackPassAvx2(PointPack points, PointPack packed, int begin, int end, bool compact, PassReport& report);    // 4 lanes, AVX2
+int PackPassSse2(PointPack points, PointPack packed, int begin, int end, bool compact, PassReport& report);    // 2 lanes, any x86-64

@@ -3,6 +3,6 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-int PackPassAvx2(PointPack points, PointPack packed, int begin, int end, SurvivorBlocks* compacted) {
-    return pack_step::AdvanceRange<4, 6>(points, packed, begin, end, compacted);
+int PackPassAvx2(PointPack points, PointPack packed, int begin, int end, bool compact, PassReport& report) {
+    return pack_step::AdvanceRange<4, 6>(points, packed, begin, end, compact, report);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace pack_step {
 
@@ -81,10 +82,12 @@ inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, i
 }
 
 // Writes the final state of the block's escaped points into the grid, flag included, so that the
-// compaction after the pass only has to drop them. Positions before `begin` are inactive and
-// those past `end` padding. Returns how many escaped.
+// compaction after the pass only has to drop them, and adds their positions to `positions`
+// where given. Positions before `begin` are inactive and those past `end` padding. Returns how
+// many escaped.
 template <int W, int U>
-inline __attribute__((always_inline)) int WriteBackEscaped(const PointPack& pack, int at, int begin, int end) {
+inline __attribute__((always_inline)) int WriteBackEscaped(const PointPack& pack, int at, int begin, int end,
+                                                           std::vector<std::int32_t>* positions) {
     constexpr int kBlock = W * U;
     std::uint64_t escaped = EscapeBits(pack.escaped + at, kBlock);
     if (escaped == 0) return 0;
@@ -97,6 +100,7 @@ inline __attribute__((always_inline)) int WriteBackEscaped(const PointPack& pack
         pack.gridZRe[index] = pack.zRe[p];
         pack.gridZIm[index] = pack.zIm[p];
         pack.gridCount[index] = pack.count[p] | 0x80000000u;
+        if (positions != nullptr) positions->push_back(p);
     }
     return found;
 }
@@ -117,10 +121,11 @@ inline std::uint64_t SurvivorBits(const PointPack& pack, int at, int begin, int 
 // escaped. The blocks are split over the workers in contiguous parts. Blocks start on whole
 // vectors: the positions before `begin` in the first block and past `end` in the last are
 // computed too (they are inactive or padding) but never written back or moved.
-// With `compacted`, each worker runs through its part from the top and moves the survivors of
-// every block, while the block is still in cache, into `packed` against the part's end.
+// With `compact`, each worker runs through its part from the top and moves the survivors of
+// every block, while the block is still in cache, into `packed` against the part's end;
+// otherwise each worker lists the positions of its part's escapes.
 template <int W, int U>
-inline int AdvanceRange(PointPack pack, PointPack packed, int begin, int end, SurvivorBlocks* compacted) {
+inline int AdvanceRange(PointPack pack, PointPack packed, int begin, int end, bool compact, PassReport& report) {
     const bool inPlace = pack.zRe == packed.zRe;
     constexpr int kBlock = W * U;
     const int start = begin - begin % W;
@@ -132,23 +137,26 @@ inline int AdvanceRange(PointPack pack, PointPack packed, int begin, int end, Su
         const int workers = omp_get_num_threads(), worker = omp_get_thread_num();
         const int firstBlock = static_cast<int>(static_cast<std::int64_t>(blocks) * worker / workers);
         const int endBlock = static_cast<int>(static_cast<std::int64_t>(blocks) * (worker + 1) / workers);
-        if (compacted == nullptr) {
+#pragma omp single
+        {
+            report.partEnd.assign(static_cast<std::size_t>(workers), 0);
+            report.survivors.assign(static_cast<std::size_t>(workers), 0);
+            report.escapedAt.resize(static_cast<std::size_t>(workers));
+        }
+        std::vector<std::int32_t>& escapedAt = report.escapedAt[static_cast<std::size_t>(worker)];
+        escapedAt.clear();
+        if (!compact) {
             for (int block = firstBlock; block < endBlock; ++block) {
                 AdvanceBlock<W, U>(pack, start + block * kBlock);
-                escaped += WriteBackEscaped<W, U>(pack, start + block * kBlock, begin, end);
+                escaped += WriteBackEscaped<W, U>(pack, start + block * kBlock, begin, end, &escapedAt);
             }
         } else {
-#pragma omp single
-            {
-                compacted->partEnd.assign(static_cast<std::size_t>(workers), 0);
-                compacted->survivors.assign(static_cast<std::size_t>(workers), 0);
-            }
             const int partEnd = std::min(end, start + endBlock * kBlock);
             int write = partEnd - 1;
             for (int block = endBlock - 1; block >= firstBlock; --block) {
                 const int at = start + block * kBlock;
                 AdvanceBlock<W, U>(pack, at);
-                escaped += WriteBackEscaped<W, U>(pack, at, begin, end);
+                escaped += WriteBackEscaped<W, U>(pack, at, begin, end, nullptr);
                 for (std::uint64_t survivors = SurvivorBits<W, U>(pack, at, begin, end); survivors != 0;) {
                     const int highest = 63 - __builtin_clzll(survivors);
                     survivors ^= std::uint64_t{1} << highest;
@@ -156,8 +164,8 @@ inline int AdvanceRange(PointPack pack, PointPack packed, int begin, int end, Su
                     --write;
                 }
             }
-            compacted->partEnd[static_cast<std::size_t>(worker)] = partEnd;
-            compacted->survivors[static_cast<std::size_t>(worker)] = partEnd - 1 - write;
+            report.partEnd[static_cast<std::size_t>(worker)] = partEnd;
+            report.survivors[static_cast<std::size_t>(worker)] = partEnd - 1 - write;
         }
     }
     return escaped;

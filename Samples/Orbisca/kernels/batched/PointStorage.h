@@ -66,6 +66,17 @@ struct PointPack {
     }
 };
 
+// What a pass reports besides how many escaped. Kept from pass to pass, so that its lists keep
+// their room.
+struct PassReport {
+    // A pass that compacts as it goes: the workers' parts of the list in list order, each
+    // part's survivors packed against the part's end, in their order.
+    std::vector<std::int32_t> partEnd;
+    std::vector<std::int32_t> survivors;
+    // Any other pass: the list positions of the escaped points, a list per worker.
+    std::vector<std::vector<std::int32_t>> escapedAt;
+};
+
 // The escape flags (bytes of 0 or 1) of `count` positions from `flags`, as bits: bit k is
 // position k. `count` is at most 64; whole groups of eight bytes are read.
 inline std::uint64_t EscapeBits(const std::uint8_t* flags, int count) {
@@ -146,6 +157,8 @@ public:
     // Whether the next pass compacts the active points as it goes, which pays when many escape:
     // so on a fresh field, and after a pass in which many escaped.
     bool compactInNextPass = true;
+    // What the last pass reported.
+    PassReport passReport;
     // Whether the working copy holds the active points (false on a fresh field, until its first
     // pass or a Gather).
     bool packFilled = false;
