@@ -111,11 +111,13 @@ void PointField::IterateOrbisca() {
         const PointPack pack = points.Pack(list);
         const std::int32_t first = kPoints - activeCount;
         // A fresh field's first pass reads the grid and packs the survivors into the working copy.
-        const bool compacting = points.compactInNextPass || !points.packFilled;
-        const PointPack source = points.packFilled ? pack : points.GridInListOrder(list);
-        points.packFilled = true;
+        const PassKind kind = points.freshField          ? PassKind::kFreshField
+                              : points.compactInNextPass ? PassKind::kCompact
+                                                         : PassKind::kListEscapes;
+        const bool compacting = kind != PassKind::kListEscapes;
+        points.freshField = false;
         PassReport& report = points.passReport;
-        const std::int32_t escaped = ChosenPass()(source, pack, first, kPoints, compacting, report);
+        const std::int32_t escaped = ChosenPass()(pack, first, kPoints, kind, report);
         // Many escapes now make many likely in the next pass too (a fresh field thins out fast).
         points.compactInNextPass = escaped > activeCount / 8;
         if (compacting) {

@@ -4,11 +4,16 @@
 
 #include "PointStorage.h"
 
-// Advances the list positions begin..end of `points` by one pass; returns how many escaped.
-// With `compact`, each worker also packs the survivors of its part into `packed` (which may be
-// `points` itself); without, `packed` must be `points` and the escaped positions are reported.
-using PackPassFunction = int (*)(PointPack points, PointPack packed, int begin, int end, bool compact, PassReport& report);
+// How a pass deals with its escapes.
+enum class PassKind {
+    kListEscapes,  // writes them back and lists their positions in the report
+    kCompact,      // writes them back; each worker packs the survivors of its part as it goes
+    kFreshField,   // kCompact on a fresh field: reads only c from the grid (z = c, count 0)
+};
 
-int PackPassAvx512(PointPack points, PointPack packed, int begin, int end, bool compact, PassReport& report);  // 8 lanes, AVX-512F
-int PackPassAvx2(PointPack points, PointPack packed, int begin, int end, bool compact, PassReport& report);    // 4 lanes, AVX2
-int PackPassSse2(PointPack points, PointPack packed, int begin, int end, bool compact, PassReport& report);    // 2 lanes, any x86-64
+// Advances the working copy's list positions begin..end by one pass; returns how many escaped.
+using PackPassFunction = int (*)(PointPack pack, int begin, int end, PassKind kind, PassReport& report);
+
+int PackPassAvx512(PointPack pack, int begin, int end, PassKind kind, PassReport& report);  // 8 lanes, AVX-512F
+int PackPassAvx2(PointPack pack, int begin, int end, PassKind kind, PassReport& report);    // 4 lanes, AVX2
+int PackPassSse2(PointPack pack, int begin, int end, PassKind kind, PassReport& report);    // 2 lanes, any x86-64

@@ -44,17 +44,10 @@ struct FlagsOf {
 };
 static_assert(sizeof(Vector<8>) == 64, "eight lanes");
 
+// Six steps of U vectors, in registers (fully unrolled, so that they stay there).
 template <int W, int U>
-inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, int at) {
-    // Fully unrolled, so that the U vectors of each array stay in registers.
-    Vector<W> zRe[U], zIm[U], cRe[U], cIm[U];
-#pragma GCC unroll 8
-    for (int u = 0; u < U; ++u) {
-        std::memcpy(&zRe[u], pack.zRe + at + u * W, sizeof(Vector<W>));
-        std::memcpy(&zIm[u], pack.zIm + at + u * W, sizeof(Vector<W>));
-        std::memcpy(&cRe[u], pack.cRe + at + u * W, sizeof(Vector<W>));
-        std::memcpy(&cIm[u], pack.cIm + at + u * W, sizeof(Vector<W>));
-    }
+inline __attribute__((always_inline)) void Steps(Vector<W> (&zRe)[U], Vector<W> (&zIm)[U], const Vector<W> (&cRe)[U],
+                                                 const Vector<W> (&cIm)[U]) {
 #pragma GCC unroll 8
     for (int step = 0; step < PointStorage::kStepsPerPass; ++step) {
 #pragma GCC unroll 8
@@ -64,21 +57,85 @@ inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, i
             zRe[u] = nextRe;
         }
     }
+}
+
+// The escape test of W points as W bytes of 0 or 1. A NaN magnitude compares false and leaves
+// the point active.
+template <int W>
+inline __attribute__((always_inline)) typename FlagsOf<W>::type EscapeFlags(Vector<W> zRe, Vector<W> zIm) {
+    const auto escaped = (zIm * zIm + zRe * zRe) >= 4.0;  // all ones where true
+    return __builtin_convertvector(escaped, typename FlagsOf<W>::type) & 1;
+}
+
+// Advances the block of the working copy at `at` in place and sets its escape flags.
+template <int W, int U>
+inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, int at) {
+    Vector<W> zRe[U], zIm[U], cRe[U], cIm[U];
+#pragma GCC unroll 8
+    for (int u = 0; u < U; ++u) {
+        std::memcpy(&zRe[u], pack.zRe + at + u * W, sizeof(Vector<W>));
+        std::memcpy(&zIm[u], pack.zIm + at + u * W, sizeof(Vector<W>));
+        std::memcpy(&cRe[u], pack.cRe + at + u * W, sizeof(Vector<W>));
+        std::memcpy(&cIm[u], pack.cIm + at + u * W, sizeof(Vector<W>));
+    }
+    Steps<W, U>(zRe, zIm, cRe, cIm);
     using Counts = typename CountsOf<W>::type;
-    using Flags = typename FlagsOf<W>::type;
 #pragma GCC unroll 8
     for (int u = 0; u < U; ++u) {
         std::memcpy(pack.zRe + at + u * W, &zRe[u], sizeof(Vector<W>));
         std::memcpy(pack.zIm + at + u * W, &zIm[u], sizeof(Vector<W>));
-        // A NaN magnitude compares false and leaves the point active.
-        const auto escaped = (zIm[u] * zIm[u] + zRe[u] * zRe[u]) >= 4.0;  // all ones where true
-        const Flags flags = __builtin_convertvector(escaped, Flags) & 1;
+        const auto flags = EscapeFlags<W>(zRe[u], zIm[u]);
         std::memcpy(pack.escaped + at + u * W, &flags, sizeof flags);
         Counts counts;
         std::memcpy(&counts, pack.count + at + u * W, sizeof counts);
         counts += 1;
         std::memcpy(pack.count + at + u * W, &counts, sizeof counts);
     }
+}
+
+// The first pass over the block of a fresh field at `at` (list positions are grid indices, z = c,
+// count 0): only c is read, and the block's new state goes straight to the grid, escape flags in
+// the counts. The survivors are then packed into the working copy at `write` and downwards,
+// which is never below the block. Positions past `end` are padding. Returns how many escaped.
+template <int W, int U>
+inline __attribute__((always_inline)) int AdvanceFreshBlock(const PointPack& pack, int at, int end, int& write) {
+    constexpr int kBlock = W * U;
+    Vector<W> zRe[U], zIm[U], cRe[U], cIm[U];
+#pragma GCC unroll 8
+    for (int u = 0; u < U; ++u) {
+        std::memcpy(&cRe[u], pack.gridCRe + at + u * W, sizeof(Vector<W>));
+        std::memcpy(&cIm[u], pack.gridCIm + at + u * W, sizeof(Vector<W>));
+        zRe[u] = cRe[u];
+        zIm[u] = cIm[u];
+    }
+    Steps<W, U>(zRe, zIm, cRe, cIm);
+    using Counts = typename CountsOf<W>::type;
+    alignas(8) std::uint8_t flags[kBlock];
+#pragma GCC unroll 8
+    for (int u = 0; u < U; ++u) {
+        std::memcpy(pack.gridZRe + at + u * W, &zRe[u], sizeof(Vector<W>));
+        std::memcpy(pack.gridZIm + at + u * W, &zIm[u], sizeof(Vector<W>));
+        const auto blockFlags = EscapeFlags<W>(zRe[u], zIm[u]);
+        std::memcpy(flags + u * W, &blockFlags, sizeof blockFlags);
+        const Counts counts = (__builtin_convertvector(blockFlags, Counts) << 31) | 1u;
+        std::memcpy(pack.gridCount + at + u * W, &counts, sizeof counts);
+    }
+    const std::uint64_t inRange =
+        end - at < kBlock ? (std::uint64_t{1} << (end - at)) - 1 : ~std::uint64_t{0} >> (64 - kBlock);
+    const std::uint64_t escaped = EscapeBits(flags, kBlock) & inRange;
+    for (std::uint64_t survivors = inRange & ~escaped; survivors != 0;) {
+        const int k = 63 - __builtin_clzll(survivors);
+        survivors ^= std::uint64_t{1} << k;
+        pack.zRe[write] = pack.gridZRe[at + k];
+        pack.zIm[write] = pack.gridZIm[at + k];
+        pack.cRe[write] = pack.gridCRe[at + k];
+        pack.cIm[write] = pack.gridCIm[at + k];
+        pack.count[write] = 1u;
+        pack.escaped[write] = 0;
+        pack.list[write] = at + k;
+        --write;
+    }
+    return __builtin_popcountll(escaped);
 }
 
 // Writes the final state of the block's escaped points into the grid, flag included, so that the
@@ -121,12 +178,11 @@ inline std::uint64_t SurvivorBits(const PointPack& pack, int at, int begin, int 
 // escaped. The blocks are split over the workers in contiguous parts. Blocks start on whole
 // vectors: the positions before `begin` in the first block and past `end` in the last are
 // computed too (they are inactive or padding) but never written back or moved.
-// With `compact`, each worker runs through its part from the top and moves the survivors of
-// every block, while the block is still in cache, into `packed` against the part's end;
-// otherwise each worker lists the positions of its part's escapes.
+// When compacting, each worker runs through its part from the top and moves the survivors of
+// every block, while the block is still in cache, against the part's end; otherwise each
+// worker lists the positions of its part's escapes.
 template <int W, int U>
-inline int AdvanceRange(PointPack pack, PointPack packed, int begin, int end, bool compact, PassReport& report) {
-    const bool inPlace = pack.zRe == packed.zRe;
+inline int AdvanceRange(PointPack pack, int begin, int end, PassKind kind, PassReport& report) {
     constexpr int kBlock = W * U;
     const int start = begin - begin % W;
     const int blocks = (end - start + kBlock - 1) / kBlock;
@@ -145,7 +201,7 @@ inline int AdvanceRange(PointPack pack, PointPack packed, int begin, int end, bo
         }
         std::vector<std::int32_t>& escapedAt = report.escapedAt[static_cast<std::size_t>(worker)];
         escapedAt.clear();
-        if (!compact) {
+        if (kind == PassKind::kListEscapes) {
             for (int block = firstBlock; block < endBlock; ++block) {
                 AdvanceBlock<W, U>(pack, start + block * kBlock);
                 escaped += WriteBackEscaped<W, U>(pack, start + block * kBlock, begin, end, &escapedAt);
@@ -155,12 +211,16 @@ inline int AdvanceRange(PointPack pack, PointPack packed, int begin, int end, bo
             int write = partEnd - 1;
             for (int block = endBlock - 1; block >= firstBlock; --block) {
                 const int at = start + block * kBlock;
+                if (kind == PassKind::kFreshField) {
+                    escaped += AdvanceFreshBlock<W, U>(pack, at, end, write);
+                    continue;
+                }
                 AdvanceBlock<W, U>(pack, at);
                 escaped += WriteBackEscaped<W, U>(pack, at, begin, end, nullptr);
                 for (std::uint64_t survivors = SurvivorBits<W, U>(pack, at, begin, end); survivors != 0;) {
                     const int highest = 63 - __builtin_clzll(survivors);
                     survivors ^= std::uint64_t{1} << highest;
-                    if (!inPlace || write != at + highest) pack.CopyTo(at + highest, packed, write);
+                    if (write != at + highest) pack.Move(at + highest, write);
                     --write;
                 }
             }

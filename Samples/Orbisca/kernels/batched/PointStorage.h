@@ -2,8 +2,8 @@
 // point index); the active points also have a working copy packed along the active list, so that
 // a pass streams through dense memory and each worker stays on its own contiguous part. The grid
 // is brought up to date from the working copy when it is read (PointField::Points). A fresh
-// field has no working copy yet: its list is in grid order, so its first pass reads the grid
-// itself and packs the survivors into the working copy.
+// field has no working copy yet: all its points are active in grid order with z = c and count
+// 0, so its first pass reads only c from the grid and packs the survivors into the working copy.
 // z starts at c (the first step from z = 0 is taken as done).
 #pragma once
 
@@ -40,19 +40,19 @@ struct PointPack {
     double* gridZRe;
     double* gridZIm;
     std::uint32_t* gridCount;
+    const double* gridCRe;
+    const double* gridCIm;
 
-    // Copies the state and the list entry of position `from` to position `to` of `target`.
-    void CopyTo(int from, const PointPack& target, int to) const {
-        target.zRe[to] = zRe[from];
-        target.zIm[to] = zIm[from];
-        target.cRe[to] = cRe[from];
-        target.cIm[to] = cIm[from];
-        target.count[to] = count[from];
-        target.escaped[to] = escaped[from];
-        target.list[to] = list[from];
+    // Moves the working copy and the list entry of one position to another.
+    void Move(int from, int to) const {
+        zRe[to] = zRe[from];
+        zIm[to] = zIm[from];
+        cRe[to] = cRe[from];
+        cIm[to] = cIm[from];
+        count[to] = count[from];
+        escaped[to] = escaped[from];
+        list[to] = list[from];
     }
-    // Moves the state and the list entry of one position to another.
-    void Move(int from, int to) const { CopyTo(from, *this, to); }
     // The same for `length` positions; the two ranges must not overlap.
     void MoveRange(int from, int to, int length) const {
         auto move = [&](auto* array) { std::memcpy(array + to, array + from, static_cast<std::size_t>(length) * sizeof *array); };
@@ -132,7 +132,7 @@ public:
 
     // Fills the working copy from the grid for the list positions first..end.
     void Gather(const std::int32_t* list, int first, int end) {
-        packFilled = true;
+        freshField = false;
         for (int p = first; p < end; ++p) {
             const std::size_t i = static_cast<std::size_t>(list[p]), at = static_cast<std::size_t>(p);
             packZRe[at] = zRe[i];
@@ -159,19 +159,14 @@ public:
     bool compactInNextPass = true;
     // What the last pass reported.
     PassReport passReport;
-    // Whether the working copy holds the active points (false on a fresh field, until its first
-    // pass or a Gather).
-    bool packFilled = false;
+    // Whether the points are as set-up left them (all active in grid order, z = c, count 0, no
+    // working copy yet): until the first pass or a Gather.
+    bool freshField = true;
 
-    // The working copy along the list.
+    // The working copy along the list, and the grid.
     PointPack Pack(std::int32_t* list) {
         return {packZRe.data(), packZIm.data(), packCRe.data(), packCIm.data(), packCount.data(), packEscaped.data(),
-                list,           zRe.data(),     zIm.data(),     counts.data()};
-    }
-    // The grid itself seen as a working copy, for a list in grid order (a fresh field).
-    PointPack GridInListOrder(std::int32_t* list) {
-        return {zRe.data(), zIm.data(), cRe.data(), cIm.data(), counts.data(), packEscaped.data(),
-                list,       zRe.data(), zIm.data(), counts.data()};
+                list,           zRe.data(),     zIm.data(),     counts.data(),  cRe.data(),       cIm.data()};
     }
 
 private:
