@@ -36,6 +36,11 @@ struct Row {
     std::string verdict;  // "pass", "miss" or "reported"
 };
 
+// Repetitions with their median reported, in nanoseconds of real time, as the table reads them.
+inline benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b) {
+    return b->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kNanosecond)->UseRealTime();
+}
+
 void PrintTable(const std::vector<Row>& rows);
 // A text of a number with `digits` decimals and a unit.
 std::string Format(double value, int digits, const char* unit);

@@ -27,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRepetitions = 15;
 constexpr int kWarmPasses = 200;
 constexpr double kHome[4] = {-2.05, -1.3, 0.55, 1.3};
 
@@ -224,18 +223,15 @@ std::map<std::string, double> SerialFigures() {
 int main(int argc, char** argv) {
     const int processors = omp_get_num_procs();
     benchmark::Initialize(&argc, argv);
-    auto configure = [](benchmark::internal::Benchmark* b) {
-        b->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kNanosecond)->UseRealTime();
-    };
-    configure(benchmark::RegisterBenchmark("pass_200_threads", PassAfterWarmUp)->Arg(processors)->Iterations(50));
-    configure(benchmark::RegisterBenchmark("pass_200_one_thread", PassAfterWarmUp)->Arg(1)->Iterations(50));
-    configure(benchmark::RegisterBenchmark("reference_pass_200", ReferencePassAfterWarmUp)->Iterations(50));
-    configure(benchmark::RegisterBenchmark("roofline_200", Roofline)->Arg(0)->Iterations(50));
-    configure(benchmark::RegisterBenchmark("roofline_first", Roofline)->Arg(PointField::kPoints)->Iterations(10));
-    configure(benchmark::RegisterBenchmark("first_pass", FirstPass)->Iterations(10));
-    configure(benchmark::RegisterBenchmark("reference_first_pass", ReferenceFirstPass)->Iterations(10));
-    configure(benchmark::RegisterBenchmark("draw_picture", DrawPicture)->Iterations(50));
-    configure(benchmark::RegisterBenchmark("finished_frame", FinishedFrame)->Iterations(50));
+    bench::Configure(benchmark::RegisterBenchmark("pass_200_threads", PassAfterWarmUp)->Arg(processors)->Iterations(50));
+    bench::Configure(benchmark::RegisterBenchmark("pass_200_one_thread", PassAfterWarmUp)->Arg(1)->Iterations(50));
+    bench::Configure(benchmark::RegisterBenchmark("reference_pass_200", ReferencePassAfterWarmUp)->Iterations(50));
+    bench::Configure(benchmark::RegisterBenchmark("roofline_200", Roofline)->Arg(0)->Iterations(50));
+    bench::Configure(benchmark::RegisterBenchmark("roofline_first", Roofline)->Arg(PointField::kPoints)->Iterations(10));
+    bench::Configure(benchmark::RegisterBenchmark("first_pass", FirstPass)->Iterations(10));
+    bench::Configure(benchmark::RegisterBenchmark("reference_first_pass", ReferenceFirstPass)->Iterations(10));
+    bench::Configure(benchmark::RegisterBenchmark("draw_picture", DrawPicture)->Iterations(50));
+    bench::Configure(benchmark::RegisterBenchmark("finished_frame", FinishedFrame)->Iterations(50));
 
     {
         // Known before the benchmarks run, since their repetitions are interleaved.

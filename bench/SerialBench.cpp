@@ -33,12 +33,7 @@ void ScalarPass(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     for (auto [name, function] : {std::pair{"serial_pass", SerialPass}, {"scalar_pass", ScalarPass}}) {
-        benchmark::RegisterBenchmark(name, function)
-            ->Repetitions(15)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kNanosecond)
-            ->UseRealTime()
-            ->Iterations(200);
+        bench::Configure(benchmark::RegisterBenchmark(name, function))->Iterations(200);
     }
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

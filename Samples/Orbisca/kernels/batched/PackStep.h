@@ -93,6 +93,16 @@ inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, i
     }
 }
 
+// The positions of the block at `at` that lie in begin..end, as bits (the others are inactive
+// or padding).
+template <int kBlock>
+inline std::uint64_t PositionsInRange(int at, int begin, int end) {
+    std::uint64_t bits = ~std::uint64_t{0} >> (64 - kBlock);
+    if (at < begin) bits &= ~std::uint64_t{0} << (begin - at);
+    if (end - at < kBlock) bits &= (std::uint64_t{1} << (end - at)) - 1;
+    return bits;
+}
+
 // The first pass over the block of a fresh field at `at` (list positions are grid indices, z = c,
 // count 0): only c is read, and the block's new state goes straight to the grid, escape flags in
 // the counts. The survivors are then packed into the working copy at `write` and downwards,
@@ -120,8 +130,7 @@ inline __attribute__((always_inline)) int AdvanceFreshBlock(const PointPack& pac
         const Counts counts = (__builtin_convertvector(blockFlags, Counts) << 31) | 1u;
         std::memcpy(pack.gridCount + at + u * W, &counts, sizeof counts);
     }
-    const std::uint64_t inRange =
-        end - at < kBlock ? (std::uint64_t{1} << (end - at)) - 1 : ~std::uint64_t{0} >> (64 - kBlock);
+    const std::uint64_t inRange = PositionsInRange<kBlock>(at, 0, end);
     const std::uint64_t escaped = EscapeBits(flags, kBlock) & inRange;
     for (std::uint64_t survivors = inRange & ~escaped; survivors != 0;) {
         const int k = 63 - __builtin_clzll(survivors);
@@ -138,19 +147,11 @@ inline __attribute__((always_inline)) int AdvanceFreshBlock(const PointPack& pac
     return __builtin_popcountll(escaped);
 }
 
-// Writes the final state of the block's escaped points into the grid, flag included, so that the
-// compaction after the pass only has to drop them, and adds their positions to `positions`
-// where given. Positions before `begin` are inactive and those past `end` padding. Returns how
-// many escaped.
-template <int W, int U>
-inline __attribute__((always_inline)) int WriteBackEscaped(const PointPack& pack, int at, int begin, int end,
-                                                           std::vector<std::int32_t>* positions) {
-    constexpr int kBlock = W * U;
-    std::uint64_t escaped = EscapeBits(pack.escaped + at, kBlock);
-    if (escaped == 0) return 0;
-    if (at < begin) escaped &= ~std::uint64_t{0} << (begin - at);
-    if (end - at < kBlock) escaped &= (std::uint64_t{1} << (end - at)) - 1;
-    const int found = __builtin_popcountll(escaped);
+// Writes the final state of the escaped points at `at` + the set bits of `escaped` into the grid,
+// flag included, so that the compaction after the pass only has to drop them, and adds their
+// positions to `positions` where given.
+inline __attribute__((always_inline)) void WriteBackEscaped(const PointPack& pack, int at, std::uint64_t escaped,
+                                                            std::vector<std::int32_t>* positions) {
     for (; escaped != 0; escaped &= escaped - 1) {
         const int p = at + __builtin_ctzll(escaped);
         const std::size_t index = static_cast<std::size_t>(pack.list[p]);
@@ -159,19 +160,6 @@ inline __attribute__((always_inline)) int WriteBackEscaped(const PointPack& pack
         pack.gridCount[index] = pack.count[p] | 0x80000000u;
         if (positions != nullptr) positions->push_back(p);
     }
-    return found;
-}
-
-// The positions of the block at `at` that are the pass's points (begin..end) and did not escape,
-// as bits.
-template <int W, int U>
-inline std::uint64_t SurvivorBits(const PointPack& pack, int at, int begin, int end) {
-    constexpr int kBlock = W * U;
-    std::uint64_t survivors = ~EscapeBits(pack.escaped + at, kBlock);
-    if (kBlock < 64) survivors &= (std::uint64_t{1} << kBlock) - 1;
-    if (at < begin) survivors &= ~std::uint64_t{0} << (begin - at);
-    if (end - at < kBlock) survivors &= (std::uint64_t{1} << (end - at)) - 1;
-    return survivors;
 }
 
 // Advances list positions begin..end and writes the escaped points back; returns how many
@@ -203,8 +191,12 @@ inline int AdvanceRange(PointPack pack, int begin, int end, PassKind kind, PassR
         escapedAt.clear();
         if (kind == PassKind::kListEscapes) {
             for (int block = firstBlock; block < endBlock; ++block) {
-                AdvanceBlock<W, U>(pack, start + block * kBlock);
-                escaped += WriteBackEscaped<W, U>(pack, start + block * kBlock, begin, end, &escapedAt);
+                const int at = start + block * kBlock;
+                AdvanceBlock<W, U>(pack, at);
+                const std::uint64_t escapes =
+                    EscapeBits(pack.escaped + at, kBlock) & PositionsInRange<kBlock>(at, begin, end);
+                escaped += __builtin_popcountll(escapes);
+                WriteBackEscaped(pack, at, escapes, &escapedAt);
             }
         } else {
             const int partEnd = std::min(end, start + endBlock * kBlock);
@@ -216,8 +208,11 @@ inline int AdvanceRange(PointPack pack, int begin, int end, PassKind kind, PassR
                     continue;
                 }
                 AdvanceBlock<W, U>(pack, at);
-                escaped += WriteBackEscaped<W, U>(pack, at, begin, end, nullptr);
-                for (std::uint64_t survivors = SurvivorBits<W, U>(pack, at, begin, end); survivors != 0;) {
+                const std::uint64_t inRange = PositionsInRange<kBlock>(at, begin, end);
+                const std::uint64_t escapes = EscapeBits(pack.escaped + at, kBlock) & inRange;
+                escaped += __builtin_popcountll(escapes);
+                WriteBackEscaped(pack, at, escapes, nullptr);
+                for (std::uint64_t survivors = inRange & ~escapes; survivors != 0;) {
                     const int highest = 63 - __builtin_clzll(survivors);
                     survivors ^= std::uint64_t{1} << highest;
                     if (write != at + highest) pack.Move(at + highest, write);

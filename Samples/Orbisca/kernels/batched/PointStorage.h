@@ -154,8 +154,8 @@ public:
         zIm[i] = packZIm[at];
         counts[i] = packCount[at];
     }
-    // Whether the next pass compacts the active points as it goes, which pays when many escape:
-    // so on a fresh field, and after a pass in which many escaped.
+    // Whether the next pass compacts the active points as it goes, which pays when many escape,
+    // as they do after a pass in which many escaped.
     bool compactInNextPass = true;
     // What the last pass reported.
     PassReport passReport;
