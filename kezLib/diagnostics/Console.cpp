@@ -27,6 +27,19 @@ ConsoleState& State() {
     return state;
 }
 
+// A run without outputs (both off in the settings) would otherwise keep every line it reports
+// for as long as it runs: the pending buffer keeps only its newest lines up to this size.
+constexpr std::size_t kPendingLimit = 1 << 20;
+
+// Appends a line to the pending buffer, dropping its oldest whole lines beyond the limit.
+void AddPending(std::string& pending, const std::string& text) {
+    pending += text;
+    pending += "\r\n";
+    if (pending.size() <= kPendingLimit) return;
+    std::size_t lineEnd = pending.find("\r\n", pending.size() - kPendingLimit);
+    pending.erase(0, lineEnd == std::string::npos ? pending.size() : lineEnd + 2);
+}
+
 constexpr WORD kGrey = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
 WORD AttributeForCode(char code) {
@@ -69,8 +82,7 @@ void WriteToSinks(const std::string& text) {
     ConsoleState& state = State();
     if (text.empty()) return;
     if (state.screen == nullptr && state.logFile == nullptr) {
-        state.pending += text;
-        state.pending += "\r\n";
+        AddPending(state.pending, text);
         return;
     }
     if (state.screen != nullptr) WriteScanned(state.screen, text, true);

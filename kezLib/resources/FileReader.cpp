@@ -86,6 +86,7 @@ std::string FileReader::ReadLine() {
 
 std::size_t FileReader::ReadBytes(void* into, std::size_t count) {
     std::size_t available = count < Remaining() ? count : Remaining();
+    if (available == 0) return 0;  // an empty file has no bytes to copy from
     std::memcpy(into, bytes.data() + position, available);
     position += static_cast<std::uint32_t>(available);
     return available;

@@ -93,6 +93,18 @@ TEST_F(ConsoleTest, PendingLinesAreWrittenAtInitBeforeItsOwnLines) {
     EXPECT_EQ(log.find("first pending", first + 1), std::string::npos);
 }
 
+TEST_F(ConsoleTest, APendingBufferWithoutOutputsKeepsOnlyItsNewestMegabyte) {
+    // 3,000 lines of 1,000 bytes (about 3 MB), as a long run without outputs reports them.
+    const std::string filler(990, 'x');
+    for (int i = 0; i < 3000; ++i) Console::Print("%04d %s", i, filler.c_str());
+    Console::Init(Console::ConsoleFile);
+    const std::string log = ReadFile("system.log");
+    EXPECT_LE(log.size(), (1u << 20) + 100);
+    EXPECT_EQ(log.find("0000 "), std::string::npos) << "the oldest lines are dropped";
+    EXPECT_NE(log.find("2999 " + filler + "\r\n"), std::string::npos) << "the newest line is kept";
+    EXPECT_EQ(log.find_first_of('x'), log.find(' ') + 1) << "whole lines only: the log starts with a line's number";
+}
+
 TEST_F(ConsoleTest, FileThenScreenInitLinesAndTheDeInitLines) {
     testsupport::StdoutCapture screen;
     Console::Init(Console::ConsoleScreen | Console::ConsoleFile);

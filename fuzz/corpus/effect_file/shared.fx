@@ -1,0 +1,47 @@
+// The shared effect: a texture modulated by the vertex colour, with the transforms and the time
+// shared by every effect of the engine's pool.
+
+shared float4x4 ViewProjection : VIEWPROJECTION;
+shared float Time : TIME;
+float4x4 World : WORLD;
+
+texture DiffuseMap;
+sampler DiffuseSampler = sampler_state
+{
+    Texture = <DiffuseMap>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+};
+
+struct VertexOut
+{
+    float4 position : POSITION;
+    float2 uv : TEXCOORD0;
+    float4 colour : COLOR0;
+};
+
+VertexOut TransformVS(float4 position : POSITION, float2 uv : TEXCOORD0, float4 colour : COLOR0)
+{
+    VertexOut result;
+    result.position = mul(mul(position, World), ViewProjection);
+    result.uv = uv;
+    result.colour = colour;
+    return result;
+}
+
+float4 ModulatePS(VertexOut input) : COLOR
+{
+    return tex2D(DiffuseSampler, input.uv) * input.colour;
+}
+
+technique Modulate
+{
+    pass P0
+    {
+        VertexShader = compile vs_2_0 TransformVS();
+        PixelShader = compile ps_2_0 ModulatePS();
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+    }
+}
