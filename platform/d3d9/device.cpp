@@ -56,6 +56,9 @@ Device::~Device() {
     Bind<IDirect3DVertexDeclaration9>(declaration, nullptr);
     // The renderer takes its SDL textures with it; textures that live on keep their pixels.
     for (TextureImpl* alive : context->textures) alive->Detach();
+    // SDL frees its queued commands before its textures; a render target still set when the
+    // renderer goes would queue new ones while its textures are destroyed, and they would leak.
+    SDL_SetRenderTarget(context->renderer, nullptr);
     SDL_DestroyRenderer(context->renderer);
     context->renderer = nullptr;
     context->backBuffer = nullptr;

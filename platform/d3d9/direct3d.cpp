@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#ifdef KEZ_SANITIZED_BUILD
+#include <dlfcn.h>
+#include <link.h>
+#endif
 #include <cstring>
 #include <vector>
 
@@ -48,10 +52,29 @@ std::vector<D3DDISPLAYMODE> ModesOf(UINT adapter) {
     return modes;
 }
 
+#ifdef KEZ_SANITIZED_BUILD
+// SDL unloads the GL libraries it loaded for an accelerated renderer when the window goes; what
+// they still hold at that moment would read as leaks with unknown stacks. Sanitized builds keep
+// every library loaded so far in memory until the process ends, so a leak report is always ours.
+void KeepLoadedLibrariesForLeakChecks() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* library, std::size_t, void*) {
+            if (library->dlpi_name != nullptr && library->dlpi_name[0] != '\0') {
+                dlopen(library->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+#endif
+
 SDL_Renderer* CreateRenderer(SDL_Window* window, D3DDEVTYPE type) {
     if (type == D3DDEVTYPE_HAL) {
         SDL_Renderer* accelerated =
             SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+#ifdef KEZ_SANITIZED_BUILD
+        KeepLoadedLibrariesForLeakChecks();
+#endif
         if (accelerated != nullptr) return accelerated;
     }
     // The software renderer draws straight into the window's surface; without this SDL would
