@@ -7,6 +7,8 @@
 #include "resources/TextHelpers.h"
 #include "win32/win32.h"
 
+#include <filesystem>
+
 namespace kez {
 namespace {
 
@@ -44,20 +46,36 @@ std::string ResourceManager::GetDataDirectory() {
 }
 
 void ResourceManager::AddDirectory(std::string path) {
+    std::vector<ScannedDirectory> ancestors;
+    ScanDirectory(std::move(path), ancestors);
+}
+
+void ResourceManager::ScanDirectory(std::string path, std::vector<ScannedDirectory>& ancestors) {
     if (!path.empty() && path.back() == '/') path.pop_back();
+    // A link back into a directory that is being scanned would lead round in circles.
+    std::error_code failed;
+    const std::filesystem::path canonical = std::filesystem::canonical(path.empty() ? "/" : path, failed);
+    for (const ScannedDirectory& ancestor : ancestors) {
+        if (failed || ancestor.canonical != canonical) continue;
+        Console::Print("$2Warning:$0 Directory \"%s\" leads back into \"%s\"; it is skipped.", path.c_str(),
+                       ancestor.path.c_str());
+        return;
+    }
     win32::WIN32_FIND_DATAA found{};
     win32::HANDLE listing = win32::FindFirstFileA((path + "/*.*").c_str(), &found);
     if (listing == win32::INVALID_HANDLE_VALUE) return;
+    ancestors.push_back({path, canonical});
     do {
         const std::string name = found.cFileName;
         if (name == "." || name == "..") continue;
         const std::string full = path + "/" + name;
         if (found.dwFileAttributes & win32::FILE_ATTRIBUTE_DIRECTORY) {
-            AddDirectory(full);
+            ScanDirectory(full, ancestors);
         } else {
             AddFile(full);
         }
     } while (win32::FindNextFileA(listing, &found));
+    ancestors.pop_back();
     win32::FindClose(listing);
 }
 
@@ -76,6 +94,10 @@ void ResourceManager::AddFile(const std::string& path) {
 void ResourceManager::IndexResourceFile(const std::string& path, const std::string& extension) {
     FileReader reader(path);
     if (!reader.IsOpen()) return;
+    if (reader.Size() < 4) {
+        reader.ReportDamage("it is too short to hold a resource file's magic");
+        return;
+    }
     const std::uint32_t magic = static_cast<std::uint32_t>(reader.ReadInt32());
     if (magic == kBinaryMagic) {
         if (extension == "kas") Console::Print("Warning: Binary resource file has .kas extension.");

@@ -7,6 +7,7 @@
 #include "resources/Resource.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,12 @@ public:
     // "kezLibDataDir" when it is set, not empty and shorter than 256 bytes; else "./systemData".
     static std::string GetDataDirectory();
 
-    // Indexes every file under the directory, depth first, in listing order.
+    // Indexes every file under the directory, depth first, in listing order. A link back into a
+    // directory on the way down is reported and skipped.
     void AddDirectory(std::string path);
     // Indexes one file according to its extension (and, for resource files, its magic). A
-    // section without a valid type is reported with the file's name and ends that file.
+    // section without a valid type, or a resource file too short for its magic, is reported with
+    // the file's name and ends that file.
     void AddFile(const std::string& path);
     // Inserts an entry: a higher version replaces, an equal one is dropped as a duplicate.
     void AddEntry(const ResourceEntry& entry);
@@ -83,7 +86,16 @@ public:
     ~ResourceManager();
 
 private:
+    // A directory on the way down a scan: its path as scanned and where it really is.
+    struct ScannedDirectory {
+        std::string path;
+        std::filesystem::path canonical;
+    };
+
     ResourceManager() = default;
+    // Indexes the directory's files and descends into its subdirectories, skipping a link back
+    // into one of `ancestors` (reported once, with both paths).
+    void ScanDirectory(std::string path, std::vector<ScannedDirectory>& ancestors);
     void IndexResourceFile(const std::string& path, const std::string& extension);
     RefPtr<Font> LoadFontFromFile(const std::string& path, const std::string& name);
 

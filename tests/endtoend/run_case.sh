@@ -124,18 +124,13 @@ case "$case_name" in
             "Console::DeInit> Closing console"
         ;;
     resources)
-        # The system data folder offers a font twice (versions 1 then 2) and a duplicate; "data"
-        # holds damaged files. The log shows the index lines in scan order, the damage is
-        # reported, and the run still reaches its frames and a normal shutdown.
+        # The system data folder offers a font twice (versions 1 then 2) and a duplicate. The log
+        # shows the index lines in scan order, and the run still reaches its frames and a normal
+        # shutdown.
         settings bShowAtStartup=0 bLogFile=1
-        mkdir -p sys data
+        mkdir -p sys
         printf 'kAsc[systemFont]\nresourceType = font\nresourceVersion = 1\n[dup]\nresourceType=texture\n' > sys/a.kas
         printf 'kAsc[systemFont]\nresourceType = font\nresourceVersion = 2\n[dup]\nresourceType=texture\n' > sys/b.kas
-        printf '\x39\x67\x20\x59\x02\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00' > data/truncated.kbi
-        printf '\x39\x67\x20\x59\xff\xff\xff\xff\x00\x00\x00\x00\x04\x00\x00\x00\xff\xff\xff\x7fabc' > data/huge.kbi
-        printf 'kAsc\x01\x02\xfe\xff[x]\x00\x80=\x90\n' > data/binary.kas
-        : > data/empty.kas
-        printf 'not really a png' > data/wrong.png
         run 0 kezLibDataDir="$work/sys"
         expect_lines_in_order system.log \
             "Added resource named \"systemFont\", filename \"$work/sys/a.kas\", type Font, version 1." \
@@ -143,12 +138,35 @@ case "$case_name" in
             "Replaced resource by name \"systemFont\", filename \"$work/sys/b.kas\", type Font, version 2." \
             "Warning! Duplicate resources found: Resource name 'dup', type 'Texture', version 0. Using the first encountered resource in file '$work/sys/a.kas', and discarding the second one found in file '$work/sys/b.kas'" \
             "Console::Init> Opened console for File Output" \
-            "File \"data/binary.kas\" is damaged: section 'x' has no valid resource type!" \
-            "File \"data/huge.kbi\" is damaged: its directory runs past its end!" \
-            "File \"data/truncated.kbi\" is damaged: its directory runs past its end!" \
-            "Added resource named \"wrong\", filename \"data/wrong.png\", type Texture, version 0." \
             "Console::DeInit> Closing console"
-        [ "$(grep -c "is damaged" system.log)" -eq 3 ] || fail "each damaged file is reported once"
+        ;;
+    damaged_data)
+        # "data" holds, beside good files, damaged ones: a truncated .kbi, a .kbi whose counts and
+        # lengths are huge, a .kas with binary bytes, an image whose header gives a wrong size (the
+        # palette Orbisca loads), a zero-length file, and two links made here, one pointing
+        # nowhere and one leading back up into the folder. The program reports each problem once,
+        # with the file's name, and runs its frames to a normal shutdown.
+        settings bShowAtStartup=0 bLogFile=1
+        ln -s "$repository/systemData" systemData
+        cp -r "$repository/tests/endtoend/damaged" data
+        ln -s nowhere.kas data/dangling.kas
+        mkdir data/sub
+        ln -s .. data/sub/up
+        run 0 KEZ_SCREENSHOT="$work/shot.png"
+        for report in "File \"data/binary.kas\" is damaged: section 'x' has no valid resource type!" \
+                      "Couldn't open file \"data/dangling.kas\"!" \
+                      "File \"data/empty.kas\" is damaged: it is too short to hold a resource file's magic!" \
+                      "File \"data/huge.kbi\" is damaged: its directory runs past its end!" \
+                      "D3DXGetImageInfoFromFile('data/rainbow.png', &info) failed" \
+                      "Directory \"data/sub/up\" leads back into \"data\"; it is skipped." \
+                      "File \"data/truncated.kbi\" is damaged: its directory runs past its end!" \
+                      "Added resource named \"goodTexture\", filename \"data/good.kas\", type Texture, version 0." \
+                      "Added resource named \"good\", filename \"data/good.png\", type Texture, version 0."; do
+            [ "$(grep -cF "$report" system.log)" -eq 1 ] || fail "not reported exactly once: $report"
+        done
+        [ "$(png_size shot.png)" = "800 600" ] || fail "no frame was drawn"
+        [ "$(tail -n 2 system.log | tr -d '\r')" = $'Console::DeInit> Closing console\n---------------------------------------------' ] ||
+            fail "the log does not end with the console's closing lines"
         ;;
     shipped_data)
         # With the data we ship: the shared effect compiles and is released at shutdown, the font,
@@ -163,6 +181,20 @@ case "$case_name" in
             "Texture::Texture(\"rainbow\",\"data/rainbow.png\")" \
             "Effect::~Effect '_sharedFX'" "Console::DeInit> Closing console"
         ! grep -E "Error|Warning|Failed|couldn't|not known" system.log || fail "the shipped data reports problems"
+        ;;
+    soak)
+        # A long run on the real clock, driven by a seeded random script (SOAK_SCRIPT names the
+        # program that writes it, SOAK_SEED the seed), with the data we ship: it ends normally,
+        # without a sanitizer report, and its log ends with the console's closing lines.
+        settings bShowAtStartup=0 bLogFile=1
+        ln -s "$repository/systemData" systemData
+        ln -s "$repository/Samples/Orbisca/data" data
+        "$SOAK_SCRIPT" "${SOAK_SEED:-1}" "$KEZ_FRAMES" > soak.txt || fail "no script from $SOAK_SCRIPT"
+        echo "$(wc -l < soak.txt) scripted events over $KEZ_FRAMES frames, seed ${SOAK_SEED:-1}"
+        run 0 -u KEZ_CLOCK KEZ_INPUT="$work/soak.txt"
+        ! grep -E "Sanitizer|runtime error" errors.txt || fail "sanitizer report"
+        [ "$(tail -n 2 system.log | tr -d '\r')" = $'Console::DeInit> Closing console\n---------------------------------------------' ] ||
+            fail "the log does not end with the console's closing lines"
         ;;
     *)
         fail "unknown case $case_name"
