@@ -1,6 +1,7 @@
 // Writes a seeded random KEZ_INPUT script for a long run: pans, zooms, wheel turns, drag boxes,
 // right clicks, F1, Alt+Enter, resizes, maximising, and focus loss and gain, one action after
-// another until the last frame. The same seed gives the same script on every machine
+// another until the last frame. Its frame numbers count the main loop's turns, of which an
+// inactive program's sleeps are part. The same seed gives the same script on every machine
 // (std::mt19937's output is fixed by the standard; no library distributions are used).
 //   soak_script <seed> <frames>
 #include <cstdio>
@@ -94,7 +95,10 @@ private:
                 Line(frame, "window maximize");
                 return frame + 1;
             default: {  // focus lost, then regained
-                const long until = frame + Pick(1, 40);
+                // An inactive program sleeps a tenth of a second a turn and counts no frames, so
+                // focus is always regained within the script, and soon.
+                const long until = frame + Pick(1, 8);
+                if (until >= lastFrame) return frame + 1;
                 Line(frame, "window deactivate");
                 Line(until, "window activate");
                 return until + 1;
