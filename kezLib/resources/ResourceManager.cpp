@@ -7,6 +7,7 @@
 #include "resources/TextHelpers.h"
 #include "win32/win32.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace kez {
@@ -55,10 +56,12 @@ void ResourceManager::ScanDirectory(std::string path, std::vector<ScannedDirecto
     // A link back into a directory that is being scanned would lead round in circles.
     std::error_code failed;
     const std::filesystem::path canonical = std::filesystem::canonical(path.empty() ? "/" : path, failed);
-    for (const ScannedDirectory& ancestor : ancestors) {
-        if (failed || ancestor.canonical != canonical) continue;
+    const auto loop = std::find_if(ancestors.begin(), ancestors.end(), [&](const ScannedDirectory& ancestor) {
+        return !failed && ancestor.canonical == canonical;
+    });
+    if (loop != ancestors.end()) {
         Console::Print("$2Warning:$0 Directory \"%s\" leads back into \"%s\"; it is skipped.", path.c_str(),
-                       ancestor.path.c_str());
+                       loop->path.c_str());
         return;
     }
     win32::WIN32_FIND_DATAA found{};

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #ifdef KEZ_SANITIZED_BUILD
 #include <dlfcn.h>
 #include <link.h>
 #endif
-#include <cstring>
-#include <vector>
 
 namespace d3d9 {
 
