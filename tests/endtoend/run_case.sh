@@ -53,6 +53,12 @@ expect_lines_in_order() {
     done
 }
 
+# expect_log_closed: system.log ends with the console's two closing lines.
+expect_log_closed() {
+    [ "$(tail -n 2 system.log | tr -d '\r')" = $'Console::DeInit> Closing console\n---------------------------------------------' ] ||
+        fail "the log does not end with the console's closing lines"
+}
+
 case "$case_name" in
     idle)
         settings bShowAtStartup=0
@@ -165,8 +171,7 @@ case "$case_name" in
             [ "$(grep -cF "$report" system.log)" -eq 1 ] || fail "not reported exactly once: $report"
         done
         [ "$(png_size shot.png)" = "800 600" ] || fail "no frame was drawn"
-        [ "$(tail -n 2 system.log | tr -d '\r')" = $'Console::DeInit> Closing console\n---------------------------------------------' ] ||
-            fail "the log does not end with the console's closing lines"
+        expect_log_closed
         ;;
     shipped_data)
         # With the data we ship: the shared effect compiles and is released at shutdown, the font,
@@ -193,8 +198,7 @@ case "$case_name" in
         echo "$(wc -l < soak.txt) scripted events over $KEZ_FRAMES frames, seed ${SOAK_SEED:-1}"
         run 0 -u KEZ_CLOCK KEZ_INPUT="$work/soak.txt"
         ! grep -E "Sanitizer|runtime error" errors.txt || fail "sanitizer report"
-        [ "$(tail -n 2 system.log | tr -d '\r')" = $'Console::DeInit> Closing console\n---------------------------------------------' ] ||
-            fail "the log does not end with the console's closing lines"
+        expect_log_closed
         ;;
     *)
         fail "unknown case $case_name"
