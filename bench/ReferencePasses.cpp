@@ -40,8 +40,8 @@ void RecordField::PairPass() {
         }
         r[a].zRe = zRe[0], r[a].zIm = zIm[0], r[b].zRe = zRe[1], r[b].zIm = zIm[1];
         const Pair magnitude = zIm * zIm + zRe * zRe;
-        if (magnitude[0] >= 4.0) r[a].count |= 0x80000000u;
-        if (magnitude[1] >= 4.0) r[b].count |= 0x80000000u;
+        if (!(magnitude[0] < 4.0)) r[a].count |= 0x80000000u;
+        if (!(magnitude[1] < 4.0)) r[b].count |= 0x80000000u;
     }
     int p = kPoints - 1;
     for (int n = activeCount; n > 0; --n) {
@@ -65,7 +65,7 @@ void RecordField::ScalarPass() {
         const double re = (point.zRe * point.zRe - point.zIm * point.zIm) + point.cRe;
         const double im = (point.zRe * 2.0) * point.zIm + point.cIm;
         point.zRe = re, point.zIm = im;
-        if (im * im + re * re >= 4.0) {
+        if (!(im * im + re * re < 4.0)) {
             point.count |= 0x80000000u;
             list[p] = list[kPoints - activeCount];
             list[kPoints - activeCount] = -1;

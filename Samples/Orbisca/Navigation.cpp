@@ -1,14 +1,18 @@
 // View navigation: arrow-key panning that keeps computed points, the zoom keys, reset, the
-// right-click zoom-out and the square drag box.
+// right-click zoom-out and the square drag box; the view stays where its numbers are finite and
+// its grid points distinct.
 #include "OrbiscaApp.h"
 
 #include "diagnostics/Profiler.h"
 #include "input/Input.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 
 void OrbiscaApp::Navigate() {
+    viewLimit.clear();  // shown while a step that meets a limit is asked for
     {
         KEZ_PROFILE_SCOPE("Translate");
         int dy = 0, dx = 0;
@@ -19,11 +23,11 @@ void OrbiscaApp::Navigate() {
         if (dx != 0 || dy != 0) ShiftView(dx, dy);
     }
     bool rebuild = false;
-    if (Input::IsKeyDown(kez::key::Q)) {
+    if (Input::IsKeyDown(kez::key::Q) && ViewAllowed(centreX, centreY, halfExtentY * kZoomFactor)) {
         halfExtentX = halfExtentY = halfExtentY * kZoomFactor;
         rebuild = true;
     }
-    if (Input::IsKeyDown(kez::key::A)) {
+    if (Input::IsKeyDown(kez::key::A) && ViewAllowed(centreX, centreY, halfExtentY / kZoomFactor)) {
         halfExtentX = halfExtentY = halfExtentY / kZoomFactor;
         rebuild = true;
     }
@@ -63,19 +67,42 @@ void OrbiscaApp::Navigate() {
             const double x1 = (boxX1 * 2 * halfExtentX) / width + left;
             const double y0 = (boxY0 * 2 * halfExtentY) / height + top;
             const double y1 = (boxY1 * 2 * halfExtentY) / height + top;
-            centreX = (x1 + x0) * 0.5;
-            centreY = (y1 + y0) * 0.5;
-            halfExtentX = (x1 - x0) * 0.5;
-            halfExtentY = (y1 - y0) * 0.5;
-            rebuild = true;
+            // A box reaching far beyond the picture can zoom out as well.
+            if (ViewAllowed((x1 + x0) * 0.5, (y1 + y0) * 0.5, std::max(x1 - x0, y1 - y0) * 0.5)) {
+                centreX = (x1 + x0) * 0.5;
+                centreY = (y1 + y0) * 0.5;
+                halfExtentX = (x1 - x0) * 0.5;
+                halfExtentY = (y1 - y0) * 0.5;
+                rebuild = true;
+            }
         }
         dragging = false;
     }
     if (rebuild) SetupFieldForView();
 }
 
+bool OrbiscaApp::ViewAllowed(double x, double y, double halfExtent) {
+    if (!(std::fabs(x) + halfExtent <= kOutermostCoordinate && std::fabs(y) + halfExtent <= kOutermostCoordinate)) {
+        viewLimit = "edge of the plane";
+        return false;
+    }
+    // Neighbouring grid points one spacing apart must round to distinct doubles, and the
+    // spacing itself must stay a normal number.
+    const double spacing = 2 * halfExtent / PointField::kSide;
+    const double largest = std::max(std::fabs(x), std::fabs(y)) + halfExtent;
+    if (!(spacing >= DBL_MIN && spacing >= largest * DBL_EPSILON)) {
+        viewLimit = "deepest zoom double precision resolves";
+        return false;
+    }
+    return true;
+}
+
 void OrbiscaApp::ShiftView(int dx, int dy) {
     const double scale = 1.0 / 512.0;
+    // A pan that would leave the plane's edge keeps that axis where it is.
+    if (!ViewAllowed(centreX + dx * halfExtentX * 2 * scale, centreY, halfExtentX)) dx = 0;
+    if (!ViewAllowed(centreX, centreY + dy * halfExtentY * 2 * scale, halfExtentY)) dy = 0;
+    if (dx == 0 && dy == 0) return;
     centreX += dx * halfExtentX * 2 * scale;
     centreY += dy * halfExtentY * 2 * scale;
     field.ShiftPoints(dx, dy, centreX - halfExtentX, centreY - halfExtentY, centreX + halfExtentX,

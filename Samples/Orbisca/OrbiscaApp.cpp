@@ -55,6 +55,7 @@ int OrbiscaApp::RunIterationBudget() {
         // A freshly set-up field (no iterations yet) always gets passes.
         if (field.convergingCount <= 0 && field.iterationCount != 0) break;
         if (passes == kMaxPassesPerFrame) break;
+        if (field.CountsFull()) break;
         KEZ_PROFILE_SCOPE("IterateOrbisca");
         field.IterateOrbisca();
         passes += 1;

@@ -21,6 +21,11 @@ public:
     static constexpr double kLargestHalfExtent = 1.3;  // after a right-click zoom-out
     static constexpr int kImageLeft = 60, kImageTop = 40;  // the picture's place on screen
     static constexpr int kPaletteSize = 4096;
+    // The view stays inside the square of this half-size around 0 (A and pans stop at its edge):
+    // there six steps of every point stay finite, and so does everything the status shows.
+    static constexpr double kOutermostCoordinate = 64.0;
+    static constexpr const char* kHelpLine =
+        "Arrows: Translate, Mouse Left Drag: Zoom in, Mouse Right: Zoom out, R: Reset";
 
     ~OrbiscaApp() override;
     // Palette, picture texture, home view and field; the command line is ignored.
@@ -35,8 +40,8 @@ public:
     void Navigate();
     // Pans by whole pixels (each offset -5 to 5), keeping the points that stay in view.
     void ShiftView(int dx, int dy);
-    // Runs passes until 25 ms have gone, 100 passes have run or the field is finished.
-    // Returns the number of passes run.
+    // Runs passes until 25 ms have gone, 100 passes have run or the field is finished (every
+    // point escaped, or the pass counts full). Returns the number of passes run.
     int RunIterationBudget();
 
     // Samples the palette from the top row of the texture "rainbow"; 0 where it cannot.
@@ -49,16 +54,24 @@ public:
     static std::uint32_t PaletteIndex(std::uint32_t n, std::uint32_t minEscape, std::uint32_t maxEscape);
     // The probe line for the mouse at client (x, y); empty when it is not over the picture.
     std::string ProbeLine(std::int32_t mouseX, std::int32_t mouseY) const;
+    // The top status line: centre, zoom and iterations, and the limit the view has met, if any.
+    std::string StatusLine() const;
+    // The line with the number and share of points still converging.
+    std::string ConvergingLine() const;
 
     std::array<std::uint32_t, kPaletteSize> palette{};  // colours by normalised escape count
     kez::RefPtr<kez::Texture> fieldTexture;             // the picture, "orbisca"
     PointField field;
     double centreX = 0.0, centreY = 0.0;          // view centre in the plane
     double halfExtentX = 0.0, halfExtentY = 0.0;  // half the view's width and height
+    std::string viewLimit;                        // the limit the last refused view change met
     bool dragging = false;                        // a zoom box is being dragged
     std::int32_t boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;  // zoom box corners, image pixels
 
 private:
+    // Whether a view of that centre and half-extent is inside the plane's edge (every number of
+    // it finite) and its grid points are distinct doubles; otherwise notes which limit it met.
+    bool ViewAllowed(double x, double y, double halfExtent);
     // Sets the home view: centre (-0.75, 0), half-extents 1.3.
     void HomeView();
     // Rebuilds the field over the current view.

@@ -27,6 +27,10 @@ public:
     // uncovered rows and columns afresh over the rectangle of the moved view; then relists.
     void ShiftPoints(int dx, int dy, double left, double top, double right, double bottom);
 
+    // True once another pass could carry a point's pass count into the escape flag: no point
+    // counts more passes than the field has run since its set-up, so the field stops there.
+    bool CountsFull() const { return iterationCount / PointStorage::kStepsPerPass >= kCountMask; }
+
     // The grid (z, c and count of every point), up to date with the last pass.
     const PointStorage& Points() const;
     // The grid for changing points by hand; RelistPoints must follow.
@@ -39,7 +43,7 @@ public:
 
     std::unique_ptr<std::int32_t[]> activeList;  // point indices; the active ones at the end
     std::int32_t activeCount = 0;       // points still being iterated
-    std::int32_t iterationCount = 0;    // iterations applied since the last set-up
+    std::int64_t iterationCount = 0;    // iterations applied since the last set-up
     std::int32_t convergingCount = 0;   // active points after the last pass or relist
     std::uint32_t minEscape = 0;        // smallest escape count; 0xFFFFFFFF when none
     std::uint32_t maxEscape = 0;        // largest escape count; 0 when none

@@ -35,6 +35,22 @@ std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) cons
     return line;
 }
 
+std::string OrbiscaApp::StatusLine() const {
+    char line[kLineBuffer];
+    std::snprintf(line, sizeof line, "Center: (%g,%g) Zoom: %gx Iterations: %lld", centreX, centreY,
+                  1.3 / halfExtentX, static_cast<long long>(field.iterationCount));
+    std::string status = line;
+    if (!viewLimit.empty()) status += "  [" + viewLimit + "]";
+    return status;
+}
+
+std::string OrbiscaApp::ConvergingLine() const {
+    char line[kLineBuffer];
+    std::snprintf(line, sizeof line, "Converging: %d (%2.1f%%)", field.convergingCount,
+                  static_cast<double>(static_cast<float>(field.convergingCount)) * 100 / PointField::kPoints);
+    return line;
+}
+
 void OrbiscaApp::Render() {
     KEZD3DEngine& engine = TheEngine();
     engine.Clear(1.0f);
@@ -47,16 +63,10 @@ void OrbiscaApp::Render() {
         kez::ResourceManager::Instance().FindCached(kez::ResourceTypeFont, "systemFont").As<kez::Font>();
     if (!font) return;
 
-    char line[kLineBuffer];
-    std::snprintf(line, sizeof line, "Center: (%g,%g) Zoom: %gx Iterations: %d", centreX, centreY,
-                  1.3 / halfExtentX, field.iterationCount);
-    engine.DrawText(*font, kTextLeft, 3, line, kTextColour, 1.0f);
-    std::snprintf(line, sizeof line, "Converging: %d (%2.1f%%)", field.convergingCount,
-                  static_cast<double>(static_cast<float>(field.convergingCount)) * 100 / PointField::kPoints);
-    engine.DrawText(*font, kTextLeft, 13, line, kTextColour, 1.0f);
+    engine.DrawText(*font, kTextLeft, 3, StatusLine().c_str(), kTextColour, 1.0f);
+    engine.DrawText(*font, kTextLeft, 13, ConvergingLine().c_str(), kTextColour, 1.0f);
     const int helpTop = static_cast<int>(engine.presentParams.BackBufferHeight) - 20;
-    engine.DrawText(*font, kTextLeft, helpTop,
-                    "Arrows: Translate, Mouse Left Drag: Zoom in, Mouse Right: Zoom out, R: Reset", kHelpColour, 1.0f);
+    engine.DrawText(*font, kTextLeft, helpTop, kHelpLine, kHelpColour, 1.0f);
     const std::string probe = ProbeLine(Input::mouseX, Input::mouseY);
     if (!probe.empty()) engine.DrawText(*font, kTextLeft, 23, probe.c_str(), kTextColour, 1.0f);
 }

@@ -10,6 +10,7 @@
 #include "input/Input.h"
 #include "resources/ResourceManager.h"
 
+#include <exception>
 #include <string>
 
 using namespace win32;
@@ -47,8 +48,7 @@ bool SubsystemWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LR
     if (TheEngine().HandleWindowMessage(message, wParam, lParam, result)) return true;
     switch (message) {
         case WM_MOUSEMOVE:
-            Input::SetMousePosition(LOWORD(static_cast<std::uintptr_t>(lParam)),
-                                    HIWORD(static_cast<std::uintptr_t>(lParam)));
+            Input::SetMousePosition(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             *result = 0;
             return true;
         default:
@@ -104,7 +104,10 @@ bool AppStartup(char* commandLine, HINSTANCE instance) {
     return true;
 }
 
-void AppShutdown() {
+namespace {
+
+// Everything AppShutdown releases before it closes the console.
+void ReleaseApplicationAndWindow() {
     if (g_app != nullptr) {
         g_app->DeInit();
         delete g_app;
@@ -114,7 +117,26 @@ void AppShutdown() {
     if (g_hWnd != nullptr) DestroyWindow(g_hWnd);
     g_hWnd = nullptr;
     UnregisterClassA(kWindowClassName, g_hInstance);
+}
+
+}  // namespace
+
+void AppShutdown() {
+    ReleaseApplicationAndWindow();
     Console::DeInit();
+}
+
+void AppShutdownAfterError(const char* reason) {
+    // Cached resources hold device objects and the console holds the log: both must go while
+    // the device and the platform are still there, not in the static destructors after exit.
+    const std::string firstReason = reason;
+    try {
+        ReleaseApplicationAndWindow();
+    } catch (const std::exception& again) {
+        Console::Print("$3Error:$0 Shutting down after an uncaught exception failed: %s", again.what());
+    }
+    Console::Print("Uncaught exception '%s'!", firstReason.c_str());
+    Console::CloseOutputs();
 }
 
 LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

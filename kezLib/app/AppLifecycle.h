@@ -8,6 +8,10 @@
 bool AppStartup(char* commandLine, win32::HINSTANCE instance);
 // Ends the application and the subsystems, destroys the window, closes the console.
 void AppShutdown();
+// The way out after an uncaught error: releases the application, the subsystems and the window
+// as AppShutdown does, then logs "Uncaught exception '<reason>'!" as the run's last line and
+// closes the console's outputs without its closing lines.
+void AppShutdownAfterError(const char* reason);
 // The main window's procedure.
 win32::LRESULT AppWndProc(win32::HWND window, win32::UINT message, win32::WPARAM wParam,
                           win32::LPARAM lParam);

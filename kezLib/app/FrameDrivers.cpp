@@ -34,11 +34,13 @@ void OnFpsUpdated() { kez::ProfilerSystem::EndPeriod(); }
 // Right before the application's FrameMove: the input update.
 void BeforeApplicationFrameMove() { Input::Update(); }
 
-// After the application's FrameMove: the root window's update, the diagnostic-display key.
+// After the application's FrameMove: the root window's update, the diagnostic-display key, the
+// quit key.
 void AfterApplicationFrameMove() {
     kez::ResourceManager& manager = kez::ResourceManager::Instance();
     if (manager.HasWindowResource(kRootWindow)) manager.FindWindowResource(kRootWindow).As<kez::Window>()->Update(g_input);
     HandleDiagnosticKey(*g_app);
+    HandleQuitKey();
 }
 
 // First in AppRender: presenting the previous frame.

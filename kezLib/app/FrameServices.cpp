@@ -1,6 +1,7 @@
-// Frame services: the system font, the cursor and the "RenderInfo" block.
+// Frame services: the system font, the cursor, the "RenderInfo" block and the quit key.
 #include "app/FrameServices.h"
 
+#include "app/AppGlobals.h"
 #include "app/DiagnosticDisplays.h"
 #include "diagnostics/Profiler.h"
 #include "fonts/Font.h"
@@ -42,4 +43,10 @@ void RenderInfoAndEndScene(kez::KezLibApp& app) {
                           Input::mouseY - app.cursor->desc.height / 2);
     }
     engine.EndScene();
+}
+
+void HandleQuitKey() {
+    if (!Input::IsKeyPressed(kez::key::Escape)) return;
+    Input::ConsumeKey(kez::key::Escape);
+    win32::PostMessageA(g_hWnd, win32::WM_CLOSE, 0, 0);
 }

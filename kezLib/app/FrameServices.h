@@ -1,6 +1,6 @@
 // What every application gets from the frame: the system font loaded at start-up, the software
-// cursor, and the "RenderInfo" block that draws the frame rate, the selected diagnostic display
-// and the cursor over everything.
+// cursor, the "RenderInfo" block that draws the frame rate, the selected diagnostic display
+// and the cursor over everything, and Escape to close the main window.
 #pragma once
 
 #include "app/KezLibApp.h"
@@ -11,3 +11,5 @@ void PreloadSystemFont();
 void LoadCursor(kez::KezLibApp& app);
 // The "RenderInfo" block: frame rate, diagnostic display and cursor, then the end of the scene.
 void RenderInfoAndEndScene(kez::KezLibApp& app);
+// Escape pressed this frame closes the main window as its close button does.
+void HandleQuitKey();

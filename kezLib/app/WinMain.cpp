@@ -1,5 +1,6 @@
 // The program's entry: start-up, the message-pumping main loop that runs one frame per idle
-// turn while the window is active, and shutdown; an escaping std::exception ends it with -1.
+// turn while the window is active, and shutdown; an escaping std::exception ends it with -1
+// after the same releases as a normal shutdown.
 #include "app/AppGlobals.h"
 #include "app/AppLifecycle.h"
 #include "app/FrameDrivers.h"
@@ -55,7 +56,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
         AppShutdown();
         return 0;
     } catch (const std::exception& error) {
-        Console::Print("Uncaught exception '%s'!", error.what());
+        AppShutdownAfterError(error.what());
         return -1;
     }
 }

@@ -21,9 +21,10 @@ struct ConsoleState {
 };
 
 // Built on first use, so lines reported during static initialisation (the clock's warnings)
-// find the history and the pending buffer ready whatever the order of construction.
+// find the history and the pending buffer ready whatever the order of construction; never
+// destroyed, so lines reported from other static objects' destructors still find them.
 ConsoleState& State() {
-    static ConsoleState state;
+    static ConsoleState& state = *new ConsoleState;
     return state;
 }
 
@@ -159,9 +160,13 @@ void Console::Init(int flags) {
 }
 
 void Console::DeInit() {
-    ConsoleState& state = State();
     AddLine("Console::DeInit> Closing console");
     AddLine("---------------------------------------------");
+    CloseOutputs();
+}
+
+void Console::CloseOutputs() {
+    ConsoleState& state = State();
     if (state.screen != nullptr) {
         CloseHandle(state.screen);
         FreeConsole();

@@ -21,6 +21,10 @@ public:
     static std::string GetLine(int index);
     // Opens the outputs named by the flags and writes out the pending lines.
     static void Init(int flags);
-    // Closes both outputs; later lines collect in the pending buffer again.
+    // Adds the closing lines and closes both outputs; later lines collect in the pending buffer
+    // again.
     static void DeInit();
+    // Closes both outputs without adding a line (the way out after an uncaught error, whose
+    // report stays the last line of the log).
+    static void CloseOutputs();
 };

@@ -12,6 +12,7 @@
 namespace kez::key {
 
 // DirectInput codes of the keys the framework and the explorer read.
+constexpr int Escape = 0x01;
 constexpr int Q = 0x10;
 constexpr int R = 0x13;
 constexpr int Return = 0x1C;

@@ -31,7 +31,12 @@ struct HandleObject {
     int fd = -1;
     bool ownsFd = false;
     bool isConsole = false;
+    bool colours = false;  // the console is a terminal that takes colour sequences
 };
+
+// Run first in main: ignores SIGPIPE, and gives a standard stream that was closed at start
+// /dev/null, noting a missing standard output so that the screen console reports it as absent.
+void PrepareStandardStreams();
 
 // The one window of the program, or null.
 Window* MainWindow();

@@ -1,10 +1,11 @@
 // The process entry: joins the arguments into one command line, as Windows hands it over, and
 // calls the framework's WinMain. Its result becomes the exit code (-1 leaves the process as 255).
-#include "win32/win32.h"
+#include "win32/platform_state.h"
 
 #include <string>
 
 int main(int argc, char** argv) {
+    win32::PrepareStandardStreams();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];

@@ -147,6 +147,10 @@ constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 // Word helpers of message parameters.
 inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+// The signed client coordinates of a mouse message's position word (as windowsx.h gives them):
+// positions left of or above the client area, reported while a button is held, are negative.
+inline int GET_X_LPARAM(LPARAM v) { return static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(v))); }
+inline int GET_Y_LPARAM(LPARAM v) { return static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(v))); }
 
 // --- window class and window (window.cpp) ---
 // Registers a window class; 0 on failure.
@@ -214,9 +218,11 @@ HLOCAL LocalFree(HLOCAL memory);
 BOOL AllocConsole();
 // Detaches the screen console.
 BOOL FreeConsole();
-// The console's standard output handle, or INVALID_HANDLE_VALUE.
+// The console's standard output handle, or INVALID_HANDLE_VALUE (also when the process started
+// with its standard output closed).
 HANDLE GetStdHandle(DWORD which);
-// Switches the console's text colour (ANSI sequences on the terminal).
+// Switches the console's text colour (ANSI sequences when the output is a terminal and NO_COLOR
+// is unset; nothing otherwise).
 BOOL SetConsoleTextAttribute(HANDLE console, WORD attributes);
 
 // --- files (files.cpp) ---

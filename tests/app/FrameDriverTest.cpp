@@ -68,17 +68,17 @@ TEST_F(FrameDriverTest, TickDifferencesAreTakenModulo2To32) {
     EXPECT_FLOAT_EQ(app->timeSteps.back(), 0.5f);
 }
 
-TEST_F(FrameDriverTest, QuitDuringFrameMoveIsNotCountedAndSkipsRender) {
+// That the main loop then skips the frame's AppRender is shown by a whole run
+// (WinMainTest.ANormalRunLogsItsStepsInOrder).
+TEST_F(FrameDriverTest, QuitDuringFrameMoveIsNotCounted) {
     platform::testing::SetVirtualCounter(5 * kRate);
     AppFrameMove();
-    AppRender();
     FrameDriverState before = g_frameDriver;
     app->onFrameMove = [](int) { g_quitRequested = true; };
     platform::testing::SetVirtualCounter(5 * kRate + 1000);
     AppFrameMove();
     EXPECT_EQ(g_frameDriver.frameCount, before.frameCount);
     EXPECT_EQ(g_frameDriver.lastFrameTime, before.lastFrameTime);
-    EXPECT_EQ(app->renders, 1);
 }
 
 TEST_F(FrameDriverTest, SuppressedSectionLogsTheExceptionAndGoesOn) {

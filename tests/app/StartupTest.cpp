@@ -4,6 +4,8 @@
 #include "app/FrameDrivers.h"
 #include "app/TestApplication.h"
 #include "diagnostics/Console.h"
+#include "resources/ResourceManager.h"
+#include "textures/Texture.h"
 #include "support/TempDirectory.h"
 #include "support/Settings.h"
 #include "testing/platform_testing.h"
@@ -89,6 +91,51 @@ TEST_F(WinMainTest, AnEscapingExceptionEndsTheRunWithMinusOne) {
     EXPECT_EQ(Run(), -1);
     EXPECT_EQ(Console::GetLine(0), "Uncaught exception 'broken field'!");
     EXPECT_EQ(lastRecord.frames, 0);
+}
+
+// The way out after an uncaught error releases what a normal shutdown releases, while the device
+// and the window are still there, and closes the log with the error as its last line.
+TEST_F(WinMainTest, AnEscapingExceptionReleasesEverythingAndEndsTheLogWithTheError) {
+    configureNext = [](TestApplication& app) {
+        app.onInit = [] {
+            Console::Init(Console::ConsoleFile);
+            kez::ResourceManager::Instance().CreateTexture("held", kez::TextureDesc{1, 8, 8, 0, 8, 0, 0, kez::TextureType2D});
+        };
+        app.onFrameMove = [](int frame) {
+            if (frame == 2) throw std::runtime_error("broken frame");
+        };
+    };
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(lastRecord.frames, 2);
+    EXPECT_EQ(g_app, nullptr);
+    EXPECT_EQ(g_hWnd, nullptr);
+    EXPECT_TRUE(kez::ResourceManager::Instance().Cache().empty());
+    const std::string log = testsupport::ReadFile("system.log");
+    const std::string last = "Uncaught exception 'broken frame'!\r\n";
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
+    EXPECT_NE(log.find("Texture::~Texture(\"held\""), std::string::npos) << log;
+    // The log is closed: what comes now collects in the pending buffer, not in the file.
+    Console::Print("after the run");
+    EXPECT_EQ(testsupport::ReadFile("system.log"), log);
+}
+
+// Escape closes the main window as its close button does: a normal shutdown.
+TEST_F(WinMainTest, EscapeClosesTheWindow) {
+    configureNext = [](TestApplication& app) {
+        app.onFrameMove = [](int frame) {
+            if (frame == 1) {
+                SDL_Event press{};
+                press.type = SDL_KEYDOWN;
+                press.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+                SDL_PushEvent(&press);
+            }
+            if (frame == 10) g_quitRequested = true;  // a safety net: Escape did nothing
+        };
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(lastRecord.frames, 2) << "the frame that sees Escape is the last";
+    EXPECT_EQ(Console::GetLine(0), std::string(45, '-'));
 }
 
 TEST_F(WinMainTest, AllocConsoleFailureEndsTheRunThroughTheHandler) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ TEST_F(ConsoleTest, ColourCodesDriveTheScreenAndAreRemovedFromTheLog) {
         {"ends with $", kGrey + "ends with $\r\n", "ends with $\r\n"},
         {"$", kGrey + "$\r\n", "$\r\n"},
     };
-    testsupport::StdoutCapture screen;
+    testsupport::StdoutCapture screen(testsupport::StdoutCapture::Sink::Terminal);
     Console::Init(Console::ConsoleScreen | Console::ConsoleFile);
     for (const ScanCase& scan : cases) {
         screen.Take();
@@ -61,6 +62,26 @@ TEST_F(ConsoleTest, ColourCodesDriveTheScreenAndAreRemovedFromTheLog) {
         EXPECT_EQ(Console::GetLine(0), scan.line) << "the history keeps the line as reported";
     }
     Console::DeInit();
+}
+
+// Colour sequences are for terminals: a file or pipe, or a terminal whose user set NO_COLOR,
+// gets the text as the log does.
+TEST_F(ConsoleTest, ScreenOutputThatIsNoTerminalOrRefusesColourGetsPlainText) {
+    struct PlainCase {
+        testsupport::StdoutCapture::Sink sink;
+        const char* noColour;
+    };
+    for (const PlainCase& plain : {PlainCase{testsupport::StdoutCapture::Sink::File, nullptr},
+                                   PlainCase{testsupport::StdoutCapture::Sink::Terminal, "1"}}) {
+        if (plain.noColour) setenv("NO_COLOR", plain.noColour, 1);
+        testsupport::StdoutCapture screen(plain.sink);
+        Console::Init(Console::ConsoleScreen);
+        screen.Take();
+        Console::AddLine("$3Error$0: cost $$5");
+        EXPECT_EQ(screen.Take(), "Error: cost $5\r\n");
+        Console::DeInit();
+        unsetenv("NO_COLOR");
+    }
 }
 
 TEST_F(ConsoleTest, HistoryKeepsTheLastTwentyLines) {

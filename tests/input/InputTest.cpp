@@ -210,8 +210,22 @@ TEST_F(InputTest, MouseMoveMessagesSetOnlyThePosition) {
 
     win32::PostMessageA(g_hWnd, win32::WM_MOUSEMOVE, 0, static_cast<win32::LPARAM>(0xFFFFu << 16 | 0x8000u));
     Pump();
-    EXPECT_EQ(Input::mouseX, 32768) << "the words are unsigned";
-    EXPECT_EQ(Input::mouseY, 65535);
+    EXPECT_EQ(Input::mouseX, -32768) << "the words are signed";
+    EXPECT_EQ(Input::mouseY, -1);
+}
+
+// While a button is held the mouse is followed beyond the window: left of and above the client
+// area its coordinates are negative, and stay so up to the framework.
+TEST_F(InputTest, PositionsLeftOfOrAboveTheWindowAreNegative) {
+    Input::Init();
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = -20;
+    event.motion.y = -3;
+    SDL_PushEvent(&event);
+    Pump();
+    EXPECT_EQ(Input::mouseX, -20);
+    EXPECT_EQ(Input::mouseY, -3);
 }
 
 struct InitFailure {

@@ -162,13 +162,16 @@ TEST(PointFieldTest, EveryPassVariantComputesThePlainEvaluationsBits) {
 }
 
 TEST(PointFieldTest, PointsOutsideRadiusTwoEscapeInTheirFirstPass) {
-    PointField field;
-    field.SetupField(2.0, 2.0, 3.0, 3.0);
-    field.IterateOrbisca();
-    for (int i = 0; i < kPoints; ++i) ASSERT_EQ(field.Points().Count(i), 0x80000001u) << i;
-    EXPECT_EQ(field.activeCount, 0);
-    EXPECT_EQ(field.convergingCount, 0);
-    for (int p = 0; p < kPoints; ++p) ASSERT_EQ(field.activeList[p], -1);
+    // Near, far enough that six steps overflow to inf - inf = NaN, and farther still.
+    for (const double corner : {2.0, 1e5, 1e200}) {
+        PointField field;
+        field.SetupField(corner, corner, 3 * corner, 3 * corner);
+        field.IterateOrbisca();
+        for (int i = 0; i < kPoints; ++i) ASSERT_EQ(field.Points().Count(i), 0x80000001u) << corner << " point " << i;
+        EXPECT_EQ(field.activeCount, 0) << corner;
+        EXPECT_EQ(field.convergingCount, 0) << corner;
+        for (int p = 0; p < kPoints; ++p) ASSERT_EQ(field.activeList[p], -1) << corner;
+    }
 
     // Column 0 of row 0 is c = -2 exactly: |z| stays 2, and |z|^2 >= 4 counts as escaped.
     PointField edge;

@@ -10,7 +10,8 @@
 namespace testsupport {
 
 // Batched: z starts at c, six steps a pass, tested after the sixth. Serial: z starts at 0, one
-// step a pass, tested after it.
+// step a pass, tested after it. A point escapes unless |z|^2 < 4 (an overflowed, NaN orbit
+// escapes).
 enum class Kernel { Batched, Serial };
 
 struct ReferencePoint {
@@ -30,13 +31,13 @@ struct ReferencePoint {
                 zIm = (zIm * zRe) * 2.0 + cIm;
                 zRe = re;
             }
-            escaped = zIm * zIm + zRe * zRe >= 4.0;
+            escaped = !(zIm * zIm + zRe * zRe < 4.0);
         } else {
             double re = (zRe * zRe - zIm * zIm) + cRe;
             double im = (zRe * 2.0) * zIm + cIm;
             zRe = re;
             zIm = im;
-            escaped = im * im + re * re >= 4.0;
+            escaped = !(im * im + re * re < 4.0);
         }
     }
     std::uint32_t Flagged() const { return count | (escaped ? 0x80000000u : 0u); }

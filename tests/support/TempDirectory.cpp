@@ -1,6 +1,7 @@
 #include "support/TempDirectory.h"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,11 +27,26 @@ TempDirectory::~TempDirectory() {
     std::filesystem::remove_all(path, ignored);
 }
 
-StdoutCapture::StdoutCapture() {
-    char pattern[] = "/tmp/kez-stdout-XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd < 0) throw std::runtime_error("mkstemp failed");
-    file = pattern;
+StdoutCapture::StdoutCapture(Sink sink) {
+    int fd = -1;
+    if (sink == Sink::File) {
+        char pattern[] = "/tmp/kez-stdout-XXXXXX";
+        fd = mkstemp(pattern);
+        if (fd < 0) throw std::runtime_error("mkstemp failed");
+        file = pattern;
+    } else {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+            throw std::runtime_error("no pseudo-terminal");
+        }
+        fd = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+        if (fd < 0) throw std::runtime_error("opening the pseudo-terminal failed");
+        termios mode{};
+        tcgetattr(fd, &mode);
+        cfmakeraw(&mode);  // bytes pass unchanged (no CR LF translation)
+        tcsetattr(fd, TCSANOW, &mode);
+        fcntl(terminal, F_SETFL, O_NONBLOCK);
+    }
     std::fflush(stdout);
     savedFd = dup(STDOUT_FILENO);
     dup2(fd, STDOUT_FILENO);
@@ -41,11 +57,18 @@ StdoutCapture::~StdoutCapture() {
     std::fflush(stdout);
     dup2(savedFd, STDOUT_FILENO);
     close(savedFd);
-    std::remove(file.c_str());
+    if (terminal >= 0) close(terminal);
+    if (!file.empty()) std::remove(file.c_str());
 }
 
 std::string StdoutCapture::Take() {
     std::fflush(stdout);
+    if (terminal >= 0) {
+        std::string fresh;
+        char buffer[4096];
+        for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) fresh.append(buffer, static_cast<std::size_t>(n));
+        return fresh;
+    }
     std::string all = ReadFile(file);
     std::string fresh = all.substr(consumed);
     consumed = all.size();

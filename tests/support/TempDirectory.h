@@ -18,16 +18,19 @@ private:
     std::string previous;
 };
 
-// Sends standard output to a file while alive; Take() returns what was written since last call.
+// Sends standard output to a file, or to a pseudo-terminal as a terminal program sees it,
+// while alive; Take() returns what was written since the last call.
 class StdoutCapture {
 public:
-    StdoutCapture();
+    enum class Sink { File, Terminal };
+    explicit StdoutCapture(Sink sink = Sink::File);
     ~StdoutCapture();
     std::string Take();
 
 private:
     int savedFd;
-    std::string file;
+    std::string file;             // Sink::File
+    int terminal = -1;            // Sink::Terminal: the pseudo-terminal's master side
     std::size_t consumed = 0;
 };
 

@@ -1,6 +1,6 @@
 // The batched pass over the working copy: every active point gains one pass in its count and
 // advances six steps, zRe' = (zRe*zRe - zIm*zIm) + cRe, zIm' = (zIm*zRe)*2 + cIm, in double
-// precision, W points to a vector and U vectors in flight; then the escape test |z|^2 >= 4.
+// precision, W points to a vector and U vectors in flight; then the escape test: |z|^2 >= 4 or not a number.
 // Compiled once per instruction set (PackPass_*.cpp), each with its own vector width.
 #pragma once
 
@@ -59,12 +59,12 @@ inline __attribute__((always_inline)) void Steps(Vector<W> (&zRe)[U], Vector<W> 
     }
 }
 
-// The escape test of W points as W bytes of 0 or 1. A NaN magnitude compares false and leaves
-// the point active.
+// The escape test of W points as W bytes of 0 or 1: escaped unless |z|^2 < 4, so that an orbit
+// that overflowed within the six steps (inf - inf gives NaN) counts as escaped.
 template <int W>
 inline __attribute__((always_inline)) typename FlagsOf<W>::type EscapeFlags(Vector<W> zRe, Vector<W> zIm) {
-    const auto escaped = (zIm * zIm + zRe * zRe) >= 4.0;  // all ones where true
-    return __builtin_convertvector(escaped, typename FlagsOf<W>::type) & 1;
+    const auto bounded = (zIm * zIm + zRe * zRe) < 4.0;  // all ones where true; false for NaN
+    return __builtin_convertvector(~bounded, typename FlagsOf<W>::type) & 1;
 }
 
 // Advances the block of the working copy at `at` in place and sets its escape flags.

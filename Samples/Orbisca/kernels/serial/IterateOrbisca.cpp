@@ -18,7 +18,7 @@ void PointField::IterateOrbisca() {
         const double nextIm = (zRe * 2.0) * zIm + c[2 * a + 1];
         z[2 * a] = nextRe;
         z[2 * a + 1] = nextIm;
-        if (nextIm * nextIm + nextRe * nextRe >= 4.0) {
+        if (!(nextIm * nextIm + nextRe * nextRe < 4.0)) {  // NaN escapes too
             const std::uint32_t escapeCount = counts[a];
             if (escapeCount < minEscape) minEscape = escapeCount;
             if (escapeCount > maxEscape) maxEscape = escapeCount;
