@@ -161,3 +161,8 @@ LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProcA(window, message, wParam, lParam);
     }
 }
+
+void AppFatalError(const char* reason) {
+    Console::Print("$3Error:$0 %s", reason);
+    Console::CloseOutputs();
+}

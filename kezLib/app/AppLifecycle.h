@@ -17,3 +17,6 @@ win32::LRESULT AppWndProc(win32::HWND window, win32::UINT message, win32::WPARAM
                           win32::LPARAM lParam);
 // Shows the system's text for the last error in a box titled "Application Error!".
 void ShowLastErrorBox();
+// The fatal-error handler: the platform lost what the process cannot run without. Logs the
+// reason as the run's last line and closes the console's outputs; the process then ends.
+void AppFatalError(const char* reason);

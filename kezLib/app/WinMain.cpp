@@ -44,6 +44,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
         GetCurrentDirectoryA(sizeof workingDirectory, workingDirectory);
         Console::Print("Current working directory: %s", workingDirectory);
 
+        SetFatalErrorHandler(AppFatalError);
         g_app = CreateApplication();
         if (!AppStartup(commandLine, instance)) {
             // Start-up stopped at a failure it has shown; release what exists and leave.

@@ -38,6 +38,10 @@ struct HandleObject {
 // /dev/null, noting a missing standard output so that the screen console reports it as absent.
 void PrepareStandardStreams();
 
+// Once video is up: on X11, a lost server connection ends the process through the fatal-error
+// handler instead of Xlib's exit.
+void WatchDisplayConnection();
+
 // The one window of the program, or null.
 Window* MainWindow();
 

@@ -306,6 +306,13 @@ BOOL FreeLibrary(HMODULE module);
 // Ends the process with the exit code.
 [[noreturn]] void ExitProcess(UINT exitCode);
 
+// --- losing the display (display_loss.cpp) ---
+// Called once when the process loses something it cannot run without (the connection to the
+// display); it reports and closes what it must. The process then ends with exit code 255 and
+// without static destructors, which would otherwise run over a display that is gone.
+using FATALERRORHANDLER = void (*)(LPCSTR reason);
+void SetFatalErrorHandler(FATALERRORHANDLER handler);
+
 // --- high-resolution counter (counter.cpp) ---
 // Counts per second of the counter; FALSE when there is no counter.
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);

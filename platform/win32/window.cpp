@@ -40,7 +40,10 @@ void SyncFrame(Window* window) {
 
 bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        WatchDisplayConnection();
+        return true;
+    }
     SetLastErrorText(ERROR_NOT_ENOUGH_MEMORY,
                      std::string("The display could not be opened: ") + SDL_GetError());
     return false;

@@ -187,6 +187,74 @@ case "$case_name" in
             "Effect::~Effect '_sharedFX'" "Console::DeInit> Closing console"
         ! grep -E "Error|Warning|Failed|couldn't|not known" system.log || fail "the shipped data reports problems"
         ;;
+    uncaught_error)
+        # Errors that escape to the entry point after textures are cached: a palette that cannot
+        # be decoded, and a shared effect whose material parameter has an unknown type (with a
+        # screenshot asked for, which reads the device). Each run releases its resources while
+        # the device is there, ends with 255 and the error as the log's last line, and never aborts.
+        settings bShowAtStartup=0 bLogFile=1
+        ln -s "$repository/systemData" systemData
+        mkdir data
+        head -c 200 "$repository/Samples/Orbisca/data/rainbow.png" > data/rainbow.png
+        run 255 KEZ_SCREENSHOT="$work/shot.png"
+        [ "$(tail -n 1 system.log | tr -d '\r')" = "Uncaught exception 'Texture load failed!'!" ] ||
+            fail "the error is not the log's last line"
+        expect_lines_in_order system.log 'Texture::~Texture("systemFont"' "Uncaught exception"
+        ! grep -E "Sanitizer|runtime error" errors.txt || fail "sanitizer report"
+
+        rm -rf data system.log
+        ln -s "$repository/Samples/Orbisca/data" data
+        mkdir sys
+        cp "$repository"/systemData/* sys/
+        sed -i 's/texture:DiffuseMap/bogus:DiffuseMap/' sys/sharedFX.kas
+        run 255 kezLibDataDir="$work/sys" KEZ_SCREENSHOT="$work/shot.png"
+        [ "$(tail -n 1 system.log | tr -d '\r')" = "Uncaught exception '\"Invalid string!\"'!" ] ||
+            fail "the error is not the log's last line"
+        ! grep -E "Sanitizer|runtime error" errors.txt || fail "sanitizer report"
+        ;;
+    console_streams)
+        # The screen console on a file gets plain text; on a standard output closed at start it is
+        # reported missing and every line reaches the log once; on a pipe whose reader has gone
+        # the program runs on.
+        settings bShowAtStartup=0 bLogScreen=1 bLogFile=1
+        run 0
+        grep -q "Console::DeInit> Closing console" output.txt || fail "no screen output"
+        ! grep -q $'\x1b' output.txt || fail "colour sequences in a file"
+        rm system.log
+        env "$program" >&- 2> errors.txt
+        code=$?
+        [ "$code" -eq 0 ] || fail "closed standard output: exit code $code"
+        [ "$(grep -c "Console::DeInit> Closing console" system.log)" -eq 1 ] || fail "lines doubled in the log"
+        ! grep -q $'\x1b' system.log || fail "colour sequences in the log"
+        rm system.log
+        "$program" 2> errors.txt | true
+        code=${PIPESTATUS[0]}
+        [ "$code" -eq 0 ] || fail "closed pipe: exit code $code"
+        expect_log_closed
+        ;;
+    display_lost)
+        # The X server goes away under a running program: the loss is reported on stderr and as
+        # the log's last line, and the program ends with 255 instead of aborting in Xlib's exit.
+        command -v Xvfb > /dev/null || fail "Xvfb is needed (./test installs it)"
+        settings bShowAtStartup=0 bLogFile=1
+        ln -s "$repository/systemData" systemData
+        ln -s "$repository/Samples/Orbisca/data" data
+        Xvfb -displayfd 3 -nolisten tcp 3> display.txt 2> /dev/null &
+        server=$!
+        for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+        [ -s display.txt ] || { kill "$server"; fail "Xvfb did not start"; }
+        env -u SDL_VIDEODRIVER DISPLAY=":$(cat display.txt)" KEZ_FRAMES=1000000 "$program" > output.txt 2> errors.txt &
+        client=$!
+        for _ in $(seq 200); do grep -q "Initializing application" system.log 2> /dev/null && break; sleep 0.1; done
+        sleep 1
+        kill "$server"
+        wait "$client"
+        code=$?
+        [ "$code" -eq 255 ] || fail "exit code $code, expected 255; errors: $(cat errors.txt)"
+        grep -qx "The connection to the display was lost." errors.txt || fail "no message on stderr: $(cat errors.txt)"
+        [ "$(tail -n 1 system.log | tr -d '\r')" = "Error: The connection to the display was lost." ] ||
+            fail "the loss is not the log's last line"
+        ;;
     soak)
         # A long run on the real clock, driven by a seeded random script (SOAK_SCRIPT names the
         # program that writes it, SOAK_SEED the seed), with the data we ship: it ends normally,
