@@ -90,8 +90,9 @@ struct DisplayMode {
 };
 void SetDisplayModes(const std::vector<DisplayMode>& modes);
 
-// Switches the counter to the virtual clock and sets its value.
-void SetVirtualCounter(std::uint64_t ticks);
+// Switches the counter to the virtual clock and sets its value; with ticksPerRead, the clock
+// moves on by that much at every read, as a running clock does.
+void SetVirtualCounter(std::uint64_t ticks, std::uint64_t ticksPerRead = 0);
 
 // Clears faults, the message-box record and the message queue, and destroys leftover windows.
 void Reset();

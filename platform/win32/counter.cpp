@@ -16,6 +16,7 @@ struct VirtualClock {
     bool decided = false;
     bool enabled = false;
     std::uint64_t ticks = 0;
+    std::uint64_t ticksPerRead = 0;  // a test's running clock: moves on at every read
 };
 
 VirtualClock& Virtual() {
@@ -43,6 +44,7 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (count == nullptr || CounterMissing()) return FALSE;
     if (Virtual().enabled) {
+        Virtual().ticks += Virtual().ticksPerRead;
         count->QuadPart = static_cast<std::int64_t>(Virtual().ticks);
         return TRUE;
     }
@@ -60,9 +62,10 @@ void AdvanceVirtualCounter() {
 
 namespace platform::testing {
 
-void SetVirtualCounter(std::uint64_t ticks) {
+void SetVirtualCounter(std::uint64_t ticks, std::uint64_t ticksPerRead) {
     win32::Virtual().enabled = true;
     win32::Virtual().ticks = ticks;
+    win32::Virtual().ticksPerRead = ticksPerRead;
 }
 
 }  // namespace platform::testing

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,7 +128,7 @@ TEST_F(NavigationTest, OppositeKeysCancel) {
     EXPECT_EQ(app.field.iterationCount, 5 * PointStorage::kStepsPerPass);
 }
 
-TEST_F(NavigationTest, QZoomsInFifteenPercentPerFrameAndAHasNoUpperLimit) {
+TEST_F(NavigationTest, QZoomsInFifteenPercentPerFrameAndAZoomsOut) {
     double expected = 1.3;
     Hold({kez::key::Q});
     for (int frame = 0; frame < 3; ++frame) {
@@ -144,6 +146,58 @@ TEST_F(NavigationTest, QZoomsInFifteenPercentPerFrameAndAHasNoUpperLimit) {
     }
     EXPECT_EQ(app.halfExtentY, expected);
     EXPECT_GT(app.halfExtentY, 3.0);
+}
+
+// Held long enough, A stops where the view reaches the plane's edge and Q where neighbouring
+// grid points would no longer be distinct doubles; every number of the view and of the status
+// stays finite, and the status says which limit was met.
+TEST_F(NavigationTest, ZoomKeysStopWhereTheViewStaysFiniteAndItsPointsDistinct) {
+    Hold({kez::key::A});
+    for (int frame = 0; frame < 5000; ++frame) app.Navigate();
+    EXPECT_LE(std::fabs(app.centreX) + app.halfExtentX, OrbiscaApp::kOutermostCoordinate);
+    EXPECT_GT(app.halfExtentX / 0.85 + std::fabs(app.centreX), OrbiscaApp::kOutermostCoordinate) << "stopped at the edge";
+    EXPECT_NE(app.StatusLine().find("[edge of the plane]"), std::string::npos) << app.StatusLine();
+    for (int pass = 0; pass < 3; ++pass) app.field.IterateOrbisca();
+    for (int i = 0; i < PointField::kPoints; i += 101) {
+        ASSERT_TRUE(std::isfinite(app.field.Points().ZRe(i)) && std::isfinite(app.field.Points().ZIm(i))) << i;
+        const double cRe = app.field.Points().CRe(i), cIm = app.field.Points().CIm(i);
+        if (cRe * cRe + cIm * cIm > 4) {
+            ASSERT_TRUE(app.field.Points().Count(i) & PointField::kEscaped) << i;
+        }
+    }
+    Hold({kez::key::Right, kez::key::Down});
+    for (int frame = 0; frame < 200; ++frame) app.Navigate();
+    EXPECT_LE(std::fabs(app.centreX) + app.halfExtentX, OrbiscaApp::kOutermostCoordinate) << "pans stop there too";
+    EXPECT_LE(std::fabs(app.centreY) + app.halfExtentY, OrbiscaApp::kOutermostCoordinate);
+
+    Hold({kez::key::R});
+    app.Navigate();
+    Hold({kez::key::Q});
+    for (int frame = 0; frame < 5000; ++frame) app.Navigate();
+    const double spacing = 2 * app.halfExtentX / kSide;
+    EXPECT_GE(spacing, (std::fabs(app.centreX) + app.halfExtentX) * DBL_EPSILON);
+    EXPECT_NE(app.field.Points().CRe(0), app.field.Points().CRe(1)) << "neighbours stay distinct";
+    EXPECT_NE(app.StatusLine().find("[deepest zoom double precision resolves]"), std::string::npos);
+    EXPECT_TRUE(std::isfinite(1.3 / app.halfExtentX));
+    Hold({});
+    app.Navigate();
+    EXPECT_EQ(app.StatusLine().find('['), std::string::npos) << "the note goes with the key";
+}
+
+// The box may reach beyond the picture: left of it the mouse gives negative image pixels, and
+// the corners are mapped linearly all the same.
+TEST_F(NavigationTest, ABoxReachingLeftOfThePictureZoomsLinearly) {
+    Frame(true, false, 240, 260);
+    Frame(true, false, -80, 390);
+    Frame(false, false, -80, 390);
+    // Square of side 320 from (240, 260) towards the mouse: x from -80 to 240, y from 260 to 580.
+    const double x0 = -80 * 2.6 / 512 - 2.05, x1 = 240 * 2.6 / 512 - 2.05;
+    const double y0 = 260 * 2.6 / 512 - 1.3, y1 = 580 * 2.6 / 512 - 1.3;
+    EXPECT_DOUBLE_EQ(app.centreX, (x0 + x1) / 2);
+    EXPECT_DOUBLE_EQ(app.centreY, (y0 + y1) / 2);
+    EXPECT_DOUBLE_EQ(app.halfExtentX, 0.8125);
+    EXPECT_DOUBLE_EQ(app.centreX, -1.64375);
+    EXPECT_DOUBLE_EQ(app.centreY, 0.8328125);
 }
 
 TEST_F(NavigationTest, RRestoresTheHomeViewEveryFrame) {
