@@ -61,8 +61,8 @@ TEST_F(DiagnosticDisplaysTest, TimedSectionsAreColouredByMillisecondsPerFrame) {
         EXPECT_EQ(line.text, expected);
     }
     kez::ProfilerStats unnamed;
-    unnamed.id = 0xC0000001u;
-    EXPECT_EQ(ProfilerLine(unnamed, 0, 0, 1).text.rfind("ID -1073741823, calls: 0", 0), 0u);
+    unnamed.id = 0xCFFFFFFEu;  // beyond any site the tests register
+    EXPECT_EQ(ProfilerLine(unnamed, 0, 0, 1).text.rfind("ID -805306370, calls: 0", 0), 0u);
     kez::ProfilerStats counter;
     counter.id = 0xE0000001u;
     counter.lastCalls = 5;

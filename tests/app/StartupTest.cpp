@@ -4,6 +4,7 @@
 #include "app/FrameDrivers.h"
 #include "app/TestApplication.h"
 #include "diagnostics/Console.h"
+#include "diagnostics/Profiler.h"
 #include "resources/ResourceManager.h"
 #include "textures/Texture.h"
 #include "support/TempDirectory.h"
@@ -118,6 +119,37 @@ TEST_F(WinMainTest, AnEscapingExceptionReleasesEverythingAndEndsTheLogWithTheErr
     // The log is closed: what comes now collects in the pending buffer, not in the file.
     Console::Print("after the run");
     EXPECT_EQ(testsupport::ReadFile("system.log"), log);
+}
+
+const kez::ProfilerNode* Child(const kez::ProfilerNode& node, const std::string& name) {
+    for (const auto& child : node.children) {
+        auto found = kez::ProfilerSystem::NodeNames().find(child->stats.id);
+        if (found != kez::ProfilerSystem::NodeNames().end() && found->second == name) return child.get();
+    }
+    return nullptr;
+}
+
+// The frame's profiler scopes nest as the frame runs, and the period rolls over once a second of
+// ticks: 60 frames of 1/60 s each on the virtual clock.
+TEST_F(WinMainTest, TheFrameProfilesItsStepsAndClosesAPeriodEverySecond) {
+    platform::testing::SetVirtualCounter(5 * 10000000ull);
+    const kez::ProfilerNode* render = nullptr;
+    std::int32_t frameMoveCalls = -1, renderUICalls = -1;
+    configureNext = [&](TestApplication& app) {
+        app.onFrameMove = [&](int frame) {
+            if (frame != 70) return;
+            const kez::ProfilerNode* frameMove = Child(kez::ProfilerSystem::Root(), "FrameMove");
+            render = Child(kez::ProfilerSystem::Root(), "Render");
+            if (frameMove) frameMoveCalls = frameMove->stats.lastCalls;
+            const kez::ProfilerNode* renderUI = render ? Child(*render, "RenderUI") : nullptr;
+            if (renderUI) renderUICalls = renderUI->stats.lastCalls;
+            g_quitRequested = true;
+        };
+    };
+    EXPECT_EQ(Run(), 0);
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(frameMoveCalls, 60) << "frames 1 to 60 make the first whole second";
+    EXPECT_EQ(renderUICalls, 60) << "the window tree is drawn inside Render, once a frame";
 }
 
 // Escape closes the main window as its close button does: a normal shutdown.

@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 using namespace kez;
+using testsupport::LengthPrefixed;
+using testsupport::Word;
 using testsupport::WriteBytes;
 
 namespace {
@@ -168,8 +170,22 @@ TEST_F(EffectTest, SectionsAreChosenByNameAndTypeAndBinaryEffectsAreNotRead) {
     std::string out;
     try {
         fixed->SerializeBinary(out);
+        ADD_FAILURE() << "serialised";
     } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "\"Couldn't serialize Effect to binary file!\"");
+    }
+
+    // An effect section in a binary resource file is found, and refused.
+    const std::string body = Word(ResourceTypeEffect) + LengthPrefixed("bin");
+    const std::string directory = Word(1) + Word(0) + Word(ResourceTypeEffect) + LengthPrefixed("bin") + Word(0);
+    const std::uint32_t bodyAt = 4 + static_cast<std::uint32_t>(directory.size()) + 4;
+    WriteBytes("data/effects.kbi", Word(0x59206739) + directory + Word(bodyAt) + body);
+    Manager().AddDirectory("data");
+    try {
+        Manager().GetEffect("bin");
+        ADD_FAILURE() << "a binary effect was read";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "\"Creating effects from binary files not implemented!\"");
     }
 }
 

@@ -117,6 +117,33 @@ TEST_F(EngineLifecycleTest, ALostDeviceOrAFailedResetEndsTheRunThroughTheQuitFla
     EXPECT_EQ(Console::GetLine(0), "$3Error in KEZD3DEngine::Reset: $0LPDIRECT3DDEVICE9->Reset() failed!");
 }
 
+// Records the device broadcasts it receives.
+class DeviceWatcher : public kez::Resource {
+public:
+    explicit DeviceWatcher(std::vector<std::string>& seen) : kez::Resource("watcher", "", kez::ResourceTypeTexture), heard(seen) {}
+    void OnLostDevice() override { heard.push_back("lost"); }
+    void OnResetDevice() override { heard.push_back("reset"); }
+
+private:
+    std::vector<std::string>& heard;
+};
+
+TEST_F(EngineLifecycleTest, AResetTellsEveryCachedResourceOfTheLossAndTheRecovery) {
+    Engine().Init();
+    std::vector<std::string> first, second;
+    kez::ResourceManager::Instance().Track(kez::RefPtr<kez::Resource>(new DeviceWatcher(first)));
+    kez::ResourceManager::Instance().Track(kez::RefPtr<kez::Resource>(new DeviceWatcher(second)));
+    Engine().Reset(nullptr, true);
+    EXPECT_EQ(first, (std::vector<std::string>{"lost", "reset"}));
+    EXPECT_EQ(second, (std::vector<std::string>{"lost", "reset"}));
+
+    // A reset that fails ends the run after the loss, with no recovery.
+    platform::testing::InjectFault(Fault::DeviceReset);
+    Engine().Reset(nullptr, false);
+    EXPECT_EQ(first, (std::vector<std::string>{"lost", "reset", "lost"}));
+    kez::ResourceManager::Instance().ReleaseAll();
+}
+
 struct InitFailure {
     Fault fault;
     const char* thrown;    // the exception's text
