@@ -55,9 +55,10 @@ protected:
         return texture;
     }
     // A font over the cached texture `sheet`, built from a section as a font file gives it.
-    static kez::RefPtr<kez::Font> MakeFont(const std::string& sheet, const std::string& body) {
+    static kez::RefPtr<kez::Font> MakeFont(const std::string& sheet, const std::string& body,
+                                           const std::string& name = "testFont") {
         kez::PropertyMap section;
-        section.Set("_name", "testFont");
+        section.Set("_name", name);
         section.Set("resourceType", "font");
         section.Set("fontBitmap", "unused.png, " + sheet);
         for (const std::string& line : kez::SplitList(body, ';')) {
