@@ -5,6 +5,8 @@
 #include "app/TestApplication.h"
 #include "diagnostics/Console.h"
 #include "diagnostics/Profiler.h"
+#include "graphics/KEZD3DEngine.h"
+#include "gui/Window.h"
 #include "resources/ResourceManager.h"
 #include "textures/Texture.h"
 #include "support/TempDirectory.h"
@@ -150,6 +152,35 @@ TEST_F(WinMainTest, TheFrameProfilesItsStepsAndClosesAPeriodEverySecond) {
     ASSERT_NE(render, nullptr);
     EXPECT_EQ(frameMoveCalls, 60) << "frames 1 to 60 make the first whole second";
     EXPECT_EQ(renderUICalls, 60) << "the window tree is drawn inside Render, once a frame";
+}
+
+// The frame draws the window tree after the application's Render: a child of the root window
+// with a green background is on the back buffer that the next frame starts from.
+TEST_F(WinMainTest, TheFrameDrawsTheWindowTree) {
+    std::uint32_t inside = 0, outside = 0;
+    configureNext = [&](TestApplication& app) {
+        app.onInit = [] {
+            kez::ResourceManager& manager = kez::ResourceManager::Instance();
+            kez::RefPtr<kez::Texture> green =
+                manager.CreateTexture("green", kez::TextureDesc{1, 8, 8, 0, 8, 0, 0, kez::TextureType2D}).As<kez::Texture>();
+            kez::TextureLock pixels = green->BeginDraw();
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) pixels.SetPixel(x, y, 0xFF00FF00u);
+            }
+            green->EndDraw();
+            manager.CreateWindowResource("rootWindow", "panel", {300, 200, 340, 230, green.get()});
+        };
+        app.onFrameMove = [&](int frame) {
+            if (frame != 3) return;
+            platform::testing::BackBufferPixels pixels = platform::testing::ReadBackBuffer(TheEngine().GetDevice());
+            inside = pixels.At(320, 215) & 0xFFFFFFu;
+            outside = pixels.At(350, 215) & 0xFFFFFFu;
+            g_quitRequested = true;
+        };
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(inside, 0x00FF00u);
+    EXPECT_NE(outside, 0x00FF00u);
 }
 
 // Escape closes the main window as its close button does: a normal shutdown.
