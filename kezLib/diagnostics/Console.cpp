@@ -4,7 +4,10 @@
 
 #include "win32/win32.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -92,16 +95,83 @@ void WriteToSinks(const std::string& text) {
 
 bool ValidHandle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
+// One conversion of a printf format, formatted on its own.
+template <class Value>
+void AppendConversion(std::string& line, const std::string& spec, Value value) {
+    char buffer[Console::LineBufferSize];
+    int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    if (length > 0) line.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
+}
+
+// printf formatting in which every "$" that a text argument (%s) brings is doubled: a file or
+// resource name is printed as it is, never read as a colour code. The codes in the format
+// itself keep their meaning.
+std::string FormatLine(const char* format, va_list arguments) {
+    std::string line;
+    for (const char* at = format; *at != '\0'; ++at) {
+        if (*at != '%') {
+            line += *at;
+            continue;
+        }
+        const char* start = at++;
+        while (*at != '\0' && std::strchr("-+ #0", *at)) ++at;
+        while (std::isdigit(static_cast<unsigned char>(*at))) ++at;
+        if (*at == '.') {
+            ++at;
+            while (std::isdigit(static_cast<unsigned char>(*at))) ++at;
+        }
+        int longs = 0;
+        bool size = false;
+        for (; *at == 'l' || *at == 'h' || *at == 'z'; ++at) {
+            if (*at == 'l') ++longs;
+            if (*at == 'z') size = true;
+        }
+        if (*at == '\0') break;
+        const std::string spec(start, static_cast<std::size_t>(at - start + 1));
+        switch (*at) {
+            case '%': line += '%'; break;
+            case 'd': case 'i':
+                if (size) AppendConversion(line, spec, va_arg(arguments, std::ptrdiff_t));
+                else if (longs >= 2) AppendConversion(line, spec, va_arg(arguments, long long));
+                else if (longs == 1) AppendConversion(line, spec, va_arg(arguments, long));
+                else AppendConversion(line, spec, va_arg(arguments, int));
+                break;
+            case 'u': case 'x': case 'X': case 'o':
+                if (size) AppendConversion(line, spec, va_arg(arguments, std::size_t));
+                else if (longs >= 2) AppendConversion(line, spec, va_arg(arguments, unsigned long long));
+                else if (longs == 1) AppendConversion(line, spec, va_arg(arguments, unsigned long));
+                else AppendConversion(line, spec, va_arg(arguments, unsigned int));
+                break;
+            case 'c': AppendConversion(line, spec, va_arg(arguments, int)); break;
+            case 'f': case 'F': case 'g': case 'G': case 'e': case 'E':
+                AppendConversion(line, spec, va_arg(arguments, double));
+                break;
+            case 'p': AppendConversion(line, spec, va_arg(arguments, void*)); break;
+            case 's': {
+                std::string text;
+                AppendConversion(text, spec, va_arg(arguments, const char*));
+                for (char c : text) {
+                    line += c;
+                    if (c == '$') line += '$';
+                }
+                break;
+            }
+            default: line.append(spec); break;  // not a conversion this console knows: as written
+        }
+        if (line.size() >= Console::LineBufferSize) break;
+    }
+    return line;
+}
+
 }  // namespace
 
 void Console::Print(const char* format, ...) {
-    char buffer[LineBufferSize];
     va_list arguments;
     va_start(arguments, format);
-    int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    std::string line = FormatLine(format, arguments);
     va_end(arguments);
-    if (length < 0) return;  // an encoding error leaves nothing worth reporting
-    AddLine(buffer);
+    if (line.size() > LineBufferSize - 1) line.resize(LineBufferSize - 1);
+    AddLine(line.c_str());
 }
 
 void Console::AddLine(const char* text) {

@@ -13,7 +13,8 @@ public:
     static constexpr int HistorySize = 20;
     static constexpr int LineBufferSize = 2000;
 
-    // Formats a line printf-style (at most 1999 characters; longer text is cut) and adds it.
+    // Formats a line printf-style (at most 1999 characters; longer text is cut) and adds it. A
+    // "$" in a text argument is written as "$$", so that names print as they are.
     static void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // Adds a finished line: history first, then the open outputs or the pending buffer.
     static void AddLine(const char* text);

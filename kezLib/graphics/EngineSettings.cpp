@@ -50,6 +50,24 @@ bool ReadText(const char* fileName, std::string& text) {
     return true;
 }
 
+// The system's text for the last failure.
+std::string LastErrorText() {
+    char* systemText = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                   nullptr, GetLastError(), 0, reinterpret_cast<LPSTR>(&systemText), 0, nullptr);
+    std::string text = systemText ? systemText : "";
+    LocalFree(systemText);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+void ReportSaveFailure(const char* fileName, const std::string& reason) {
+    const std::string text = std::string("The settings could not be saved to \"") + fileName + "\" (" + reason +
+                             "); it is left as it was, and this run goes on with the chosen settings.";
+    Console::Print("$3Error:$0 %s", text.c_str());
+    MessageBoxA(nullptr, text.c_str(), "Warning!", MB_OK);
+}
+
 }  // namespace
 
 void LoadSettings(const char* fileName) {
@@ -79,16 +97,30 @@ void LoadSettings(const char* fileName) {
     }
 }
 
-void SaveSettings(const char* fileName) {
+bool SaveSettings(const char* fileName) {
     std::string text;
     for (const SettingKey& setting : kKeys) {
         std::int32_t value = setting.number ? g_engineSettings.*setting.number
                                             : (g_engineSettings.*setting.flag ? 1 : 0);
         text += std::string(setting.key) + "=" + std::to_string(value) + "\r\n";
     }
-    HANDLE file = CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    // The new file is written whole beside the old one and then takes its name in one step, so
+    // a failure at any point leaves the old file as it was.
+    const std::string temporary = std::string(fileName) + ".new";
+    DeleteFileA(temporary.c_str());  // left by a run that ended half way
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool saved = file != INVALID_HANDLE_VALUE;
+    if (saved) {
+        DWORD written = 0;
+        saved = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                written == text.size() && FlushFileBuffers(file);
+        const std::string reason = saved ? std::string() : LastErrorText();
+        CloseHandle(file);
+        saved = saved && MoveFileExA(temporary.c_str(), fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!saved) ReportSaveFailure(fileName, reason.empty() ? LastErrorText() : reason);
+        if (!saved) DeleteFileA(temporary.c_str());
+        return saved;
+    }
+    ReportSaveFailure(fileName, LastErrorText());
+    return false;
 }

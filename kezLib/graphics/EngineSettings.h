@@ -22,5 +22,7 @@ extern EngineSettings g_engineSettings;
 // Resets every setting to its default, then reads the file; a missing file leaves the defaults.
 // Unknown keys are reported and skipped.
 void LoadSettings(const char* fileName);
-// Writes the ten lines, replacing the file; a file that cannot be written is skipped.
-void SaveSettings(const char* fileName);
+// Writes the ten lines into a new file beside the old one and puts it in the old one's place;
+// on any failure the old file stays as it was, and the failure is reported with the file's name
+// and the system's reason. Returns whether the settings were saved.
+bool SaveSettings(const char* fileName);

@@ -4,8 +4,8 @@
 #include "d3d9/effect_parser.h"
 #include "win32/platform_state.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -14,6 +14,10 @@ namespace d3d9 {
 using platform::testing::Fault;
 
 namespace {
+
+// Effect files are source text of a few kilobytes; none of ours comes near this.
+constexpr std::size_t kLargestEffectFile = 16u << 20;
+
 
 // A parameter object; its address is the parameter's handle.
 struct Parameter {
@@ -141,9 +145,12 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, const char* path, co
     if (effect == nullptr) return D3DERR_INVALIDCALL;
     *effect = nullptr;
     if (device == nullptr || path == nullptr) return D3DERR_INVALIDCALL;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return D3DERR_NOTFOUND;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text, why;
+    if (!platform::ReadRegularFile(path, kLargestEffectFile, text, why)) {
+        // A missing file is the caller's own message; a refused one says why.
+        if (errors != nullptr && why != std::strerror(ENOENT)) *errors = new Buffer(std::string(path) + ": " + why);
+        return D3DERR_NOTFOUND;
+    }
     EffectDescription description;
     std::string error;
     if (!ParseEffect(text, path, description, error)) {

@@ -2,6 +2,7 @@
 // too large for a texture is refused before it is decoded), their pixels decoded by SDL2_image,
 // and DDS files passed to our own reader.
 #include "d3d9/image_decoder.h"
+#include "win32/platform_state.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -9,17 +10,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace d3d9 {
 namespace {
 
+// No image a texture can hold is stored in more bytes than this.
+constexpr std::size_t kLargestImageFile = 256u << 20;
+
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    std::string text, why;
+    if (!platform::ReadRegularFile(path, kLargestImageFile, text, why)) return false;
+    bytes.assign(text.begin(), text.end());
+    return true;
 }
 
 std::uint32_t BigEndian(const std::vector<std::uint8_t>& b, std::size_t at, int count) {

@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 namespace platform::script {
 namespace {
+
+// A script of a whole week's frames, an event in each, stays well below this.
+constexpr std::size_t kLargestScript = 64u << 20;
 
 // A line that cannot be read; its text says why.
 struct BadLine {
@@ -243,14 +245,12 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& fileNa
 void LoadScriptFromEnvironment() {
     const char* path = std::getenv("KEZ_INPUT");
     if (path == nullptr || *path == '\0') return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "KEZ_INPUT: cannot read the input script '%s'.\n", path);
+    std::string text, why;
+    if (!platform::ReadRegularFile(path, kLargestScript, text, why)) {
+        std::fprintf(stderr, "KEZ_INPUT: cannot read the input script '%s': %s.\n", path, why.c_str());
         std::exit(2);
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    ParsedScript parsed = ParseInputScript(text.str(), path);
+    ParsedScript parsed = ParseInputScript(text, path);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "KEZ_INPUT: %s\n", parsed.error.c_str());
         std::exit(2);

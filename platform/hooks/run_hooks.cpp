@@ -6,28 +6,35 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace win32 {
 namespace {
 
-// 0 = no limit.
-long FrameLimit() {
-    static long limit = [] {
-        const char* text = std::getenv("KEZ_FRAMES");
-        if (text == nullptr || *text == '\0') return 0L;
-        char* end = nullptr;
-        long value = std::strtol(text, &end, 10);
-        if (*end != '\0' || value <= 0) {
-            std::fprintf(stderr, "KEZ_FRAMES=%s is not a positive whole number; ignored.\n", text);
-            return 0L;
-        }
-        return value;
-    }();
-    return limit;
+long frameLimit = 0;  // 0 = no limit
+
+}  // namespace
+
+void ReadFrameLimitFromEnvironment() {
+    const char* text = std::getenv("KEZ_FRAMES");
+    if (text == nullptr || *text == '\0') return;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || errno == ERANGE || value <= 0 || value > std::numeric_limits<std::int32_t>::max()) {
+        std::fprintf(stderr, "KEZ_FRAMES=%s: the number of frames must be a whole number from 1 to %d.\n", text,
+                     std::numeric_limits<std::int32_t>::max());
+        std::exit(2);
+    }
+    frameLimit = static_cast<long>(value);
 }
+
+namespace {
 
 long framesStarted = 0;
 long turnsStarted = 0;    // idle turns of the main loop: frames, and sleeps while inactive
@@ -45,8 +52,7 @@ bool DeliverScriptForNextTurn() {
 bool StartIdleTurn(bool windowActive) {
     ++turnsStarted;
     if (!windowActive) return false;
-    long limit = FrameLimit();
-    if (limit > 0 && framesStarted >= limit) return true;
+    if (frameLimit > 0 && framesStarted >= frameLimit) return true;
     ++framesStarted;
     return false;
 }

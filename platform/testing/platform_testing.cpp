@@ -74,6 +74,7 @@ void CloseDialog(win32::HWND window) { delete win32::DialogOf(window); }
 
 void Reset() {
     ActiveFaults().clear();
+    FailWritesAfter(-1);
     MessageBoxRecord().clear();
     ClearMessageQueue();
     DestroyAllWindows();

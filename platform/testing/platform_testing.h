@@ -59,6 +59,8 @@ enum class Fault {
     LockVertexBuffer,          // a vertex buffer's Lock fails
     CreateTexture,             // CreateTexture and CreateCubeTexture fail
     LockTexture,               // a texture's LockRect fails
+    FlushFileBuffers,          // FlushFileBuffers fails
+    MoveFile,                  // MoveFileExA fails
 };
 
 // Makes a call fail (or work again) from now on.
@@ -94,7 +96,12 @@ void SetDisplayModes(const std::vector<DisplayMode>& modes);
 // moves on by that much at every read, as a running clock does.
 void SetVirtualCounter(std::uint64_t ticks, std::uint64_t ticksPerRead = 0);
 
-// Clears faults, the message-box record and the message queue, and destroys leftover windows.
+// The disk fills up after `bytes` more bytes written to files: a write beyond fails as on a
+// full disk (negative: never).
+void FailWritesAfter(std::int64_t bytes);
+
+// Clears faults, the write limit, the message-box record and the message queue, and destroys
+// leftover windows.
 void Reset();
 
 }  // namespace platform::testing

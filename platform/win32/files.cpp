@@ -25,6 +25,12 @@ void SetErrnoError(DWORD code, const char* what) {
     SetLastErrorText(code, std::string(what) + ": " + std::strerror(errno));
 }
 
+constexpr DWORD ERROR_DISK_FULL = 112;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+
+// A test's full disk: bytes that may still be written to files (negative: no limit).
+std::int64_t writeBudget = -1;
+
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD disposition, DWORD, HANDLE) {
@@ -36,10 +42,23 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD disposition, D
     int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
     if (disposition == OPEN_ALWAYS) flags |= O_CREAT;
     if (disposition == CREATE_ALWAYS) flags |= O_CREAT | O_TRUNC;
+    if (disposition == CREATE_NEW) flags |= O_CREAT | O_EXCL;
+    // A file opened only for reading must be a regular file: a named pipe would block the open
+    // (or the reads) for ever, and a device such as /dev/zero never ends.
+    if (!writes) flags |= O_NONBLOCK;
     int fd = ::open(name, flags, 0644);
     if (fd < 0) {
         SetErrnoError(ERROR_ACCESS_DENIED, name);
         return INVALID_HANDLE_VALUE;
+    }
+    if (!writes) {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            SetLastErrorText(ERROR_ACCESS_DENIED, std::string(name) + ": not a regular file");
+            return INVALID_HANDLE_VALUE;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     return new HandleObject{fd, true, false};
 }
@@ -72,7 +91,17 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void*)
     const char* bytes = static_cast<const char*>(data);
     DWORD done = 0;
     while (done < size) {
+        if (handle->ownsFd && writeBudget >= 0 && static_cast<std::int64_t>(size - done) > writeBudget) {
+            // The test's disk is full: what fits is written, then the write fails.
+            ssize_t n = writeBudget > 0 ? ::write(handle->fd, bytes + done, static_cast<std::size_t>(writeBudget)) : 0;
+            if (n > 0) done += static_cast<DWORD>(n);
+            writeBudget = 0;
+            SetLastErrorText(ERROR_DISK_FULL, "There is not enough space on the disk.");
+            if (written != nullptr) *written = done;
+            return FALSE;
+        }
         ssize_t n = ::write(handle->fd, bytes + done, size - done);
+        if (n > 0 && handle->ownsFd && writeBudget >= 0) writeBudget -= n;
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             SetErrnoError(ERROR_ACCESS_DENIED, "write");
@@ -82,6 +111,58 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void*)
         done += static_cast<DWORD>(n);
     }
     if (written != nullptr) *written = done;
+    return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+    HandleObject* handle = FromHandle(file);
+    if (handle == nullptr) {
+        SetLastErrorText(ERROR_INVALID_HANDLE, "The handle is invalid.");
+        return FALSE;
+    }
+    if (platform::FaultActive(platform::testing::Fault::FlushFileBuffers)) {
+        SetLastErrorText(ERROR_DISK_FULL, "There is not enough space on the disk.");
+        return FALSE;
+    }
+    if (::fsync(handle->fd) != 0) {
+        SetErrnoError(ERROR_ACCESS_DENIED, "fsync");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (from == nullptr || to == nullptr || platform::FaultActive(platform::testing::Fault::MoveFile)) {
+        SetLastErrorText(ERROR_ACCESS_DENIED, "Access is denied.");
+        return FALSE;
+    }
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::access(to, F_OK) == 0) {
+        SetLastErrorText(ERROR_ALREADY_EXISTS, std::string(to) + ": Cannot create a file when that file already exists.");
+        return FALSE;
+    }
+    if (::rename(from, to) != 0) {
+        SetErrnoError(ERROR_ACCESS_DENIED, to);
+        return FALSE;
+    }
+    if (flags & MOVEFILE_WRITE_THROUGH) {
+        // The new name reaches the disk with its folder.
+        std::string folder = to;
+        std::size_t slash = folder.rfind('/');
+        folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
+        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR name) {
+    if (name == nullptr || ::unlink(name) != 0) {
+        SetErrnoError(ERROR_ACCESS_DENIED, name ? name : "(null)");
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -141,3 +222,50 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
 }
 
 }  // namespace win32
+
+namespace platform::testing {
+
+void FailWritesAfter(std::int64_t bytes) { win32::writeBudget = bytes; }
+
+}  // namespace platform::testing
+
+namespace platform {
+
+bool ReadRegularFile(const std::string& path, std::size_t largest, std::string& bytes, std::string& why) {
+    bytes.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        why = "not a regular file";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > largest) {
+        ::close(fd);
+        why = "larger than " + std::to_string(largest) + " bytes";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd, &bytes[done], bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0) break;  // shorter now than when it was measured
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    ::close(fd);
+    return true;
+}
+
+}  // namespace platform

@@ -57,6 +57,10 @@ void SetLastErrorText(DWORD code, const std::string& text);
 // Present.
 void AdvanceVirtualCounter();
 
+// Reads KEZ_FRAMES; a value that is no whole number from 1 to 2^31 - 1 stops the program with
+// a message naming it (exit code 2), as a bad input script does.
+void ReadFrameLimitFromEnvironment();
+
 // The message queue ran empty: delivers the scripted input (KEZ_INPUT) of the coming idle
 // turn, once per turn. Returns true when it pushed events that must be pumped first.
 bool DeliverScriptForNextTurn();
@@ -72,6 +76,10 @@ namespace platform {
 
 // Whether a test has switched this call to fail.
 bool FaultActive(testing::Fault fault);
+
+// Reads a whole regular file of at most `largest` bytes. A pipe, device, socket or folder is
+// refused without blocking, and so is a larger file; false with the reason in `why`.
+bool ReadRegularFile(const std::string& path, std::size_t largest, std::string& bytes, std::string& why);
 
 // True when SDL runs without a display (SDL_VIDEODRIVER=offscreen or dummy).
 bool Headless();

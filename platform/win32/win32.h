@@ -126,9 +126,12 @@ constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD CREATE_NEW = 1;
 constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;
@@ -235,6 +238,12 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
 // Closes a file or console handle.
 BOOL CloseHandle(HANDLE handle);
+// Writes what the system holds of the file through to the disk.
+BOOL FlushFileBuffers(HANDLE file);
+// Renames a file; with MOVEFILE_REPLACE_EXISTING over an existing one, in one step.
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+// Removes a file.
+BOOL DeleteFileA(LPCSTR name);
 // The file's length (low 32 bits; the high ones into *high when given); INVALID_FILE_SIZE on failure.
 DWORD GetFileSize(HANDLE file, DWORD* high);
 // Reads up to `size` bytes; *read = 0 at the end of the file.

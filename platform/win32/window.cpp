@@ -105,7 +105,8 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int x, int y,
     window->sdlWindow = sdlWindow;
     SyncFrame(window.get());
     TheWindow() = std::move(window);
-    // A scripted run reads its script now, so that a bad line stops it before the first frame.
+    // A hooked run reads its hooks now, so that a bad value stops it before the first frame.
+    ReadFrameLimitFromEnvironment();
     platform::script::LoadScriptFromEnvironment();
     return TheWindow().get();
 }
