@@ -19,6 +19,7 @@ namespace {
 struct ConsoleState {
     std::string history[Console::HistorySize];
     std::string pending;
+    std::size_t pendingStart = 0;  // the kept lines are pending[pendingStart..]
     HANDLE screen = nullptr;
     HANDLE logFile = nullptr;
 };
@@ -35,13 +36,19 @@ ConsoleState& State() {
 // for as long as it runs: the pending buffer keeps only its newest lines up to this size.
 constexpr std::size_t kPendingLimit = 1 << 20;
 
-// Appends a line to the pending buffer, dropping its oldest whole lines beyond the limit.
-void AddPending(std::string& pending, const std::string& text) {
+// Appends a line to the pending buffer, dropping its oldest whole lines beyond the limit. The
+// dropped lines are only skipped at first and removed once they fill as much as the limit, so a
+// run of many lines costs time in proportion to their length, not to the buffer's.
+void AddPending(std::string& pending, std::size_t& start, const std::string& text) {
     pending += text;
     pending += "\r\n";
-    if (pending.size() <= kPendingLimit) return;
+    if (pending.size() - start <= kPendingLimit) return;
     std::size_t lineEnd = pending.find("\r\n", pending.size() - kPendingLimit);
-    pending.erase(0, lineEnd == std::string::npos ? pending.size() : lineEnd + 2);
+    start = lineEnd == std::string::npos ? pending.size() : lineEnd + 2;
+    if (start >= kPendingLimit) {
+        pending.erase(0, start);
+        start = 0;
+    }
 }
 
 constexpr WORD kGrey = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
@@ -86,7 +93,7 @@ void WriteToSinks(const std::string& text) {
     ConsoleState& state = State();
     if (text.empty()) return;
     if (state.screen == nullptr && state.logFile == nullptr) {
-        AddPending(state.pending, text);
+        AddPending(state.pending, state.pendingStart, text);
         return;
     }
     if (state.screen != nullptr) WriteScanned(state.screen, text, true);
@@ -218,8 +225,9 @@ void Console::Init(int flags) {
     }
     // The pending lines go out once, as one block, and are then forgotten, so a later Init
     // does not write them a second time.
-    std::string pending;
-    pending.swap(state.pending);
+    std::string pending = state.pending.substr(state.pendingStart);
+    state.pending.clear();
+    state.pendingStart = 0;
     if (state.screen != nullptr || state.logFile != nullptr) {
         WriteToSinks(pending);
     } else {

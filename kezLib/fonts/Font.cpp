@@ -14,19 +14,35 @@ namespace {
 
 constexpr int kWidthRows = 16;
 constexpr int kCodes = 256;
+// Cells and advances of a glyph sheet that a texture can hold (16 cells a row of at most 8192
+// texels) with room to spare; positions computed from them stay far from overflowing.
+constexpr std::int32_t kLargestMetric = 1024;
+
+// A metric of the section, limited to the range; a value outside it is reported with the file's
+// and the key's name, and the nearest limit is used.
+std::int32_t Metric(const PropertyMap& section, const std::string& key, const std::string& text, std::int32_t lowest) {
+    const std::int32_t value = ParseInt(text);
+    if (value >= lowest && value <= kLargestMetric) return value;
+    const std::int32_t used = value < lowest ? lowest : kLargestMetric;
+    Console::Print("$2Warning:$0 Font \"%s\" in \"%s\": %s = %d is out of range (%d to %d); %d is used.",
+                   section["_name"].c_str(), section["_filename"].c_str(), key.c_str(), value, lowest, kLargestMetric,
+                   used);
+    return used;
+}
 
 }  // namespace
 
 Font::Font(const PropertyMap& section) : Resource(section, ResourceTypeFont) {
-    kerning = ParseInt(section["kerning"]);
-    leading = ParseInt(section["leading"]);
-    cellWidth = ParseInt(section["cellWidth"]);
-    cellHeight = ParseInt(section["cellHeight"]);
+    kerning = Metric(section, "kerning", section["kerning"], -kLargestMetric);
+    leading = Metric(section, "leading", section["leading"], -kLargestMetric);
+    cellWidth = Metric(section, "cellWidth", section["cellWidth"], 0);
+    cellHeight = Metric(section, "cellHeight", section["cellHeight"], 0);
     // The rows only split one long list; widths past the 256th have no code and are ignored.
     int code = 0;
     for (int row = 0; row < kWidthRows; ++row) {
-        for (const std::string& item : SplitList(section[KeyWithIndex("charWidth", row)], ',')) {
-            if (code < kCodes) charWidth[code] = ParseInt(item);
+        const std::string key = KeyWithIndex("charWidth", row);
+        for (const std::string& item : SplitList(section[key], ',')) {
+            if (code < kCodes) charWidth[code] = Metric(section, key, item, -kLargestMetric);
             ++code;
         }
     }

@@ -33,17 +33,33 @@ const SettingKey kKeys[] = {
     {"bShowAtStartup", nullptr, &EngineSettings::bShowAtStartup},
 };
 
-// The file's text with CR LF read as line ends (text mode); false when it cannot be read.
+// Ten short lines; a file larger than this is no settings file of ours.
+constexpr DWORD kLargestSettingsFile = 64u << 20;
+
+// The file's text with CR LF read as line ends (text mode) and without a UTF-8 byte order mark
+// that an editor may have put first; false when it cannot be read.
 bool ReadText(const char* fileName, std::string& text) {
     HANDLE file = CreateFileA(fileName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    const DWORD size = GetFileSize(file, &high);
+    if (high != 0 || size > kLargestSettingsFile) {
+        CloseHandle(file);
+        Console::Print("$3Error:$0 The settings file \"%s\" is larger than %u bytes; it is not read.", fileName,
+                       kLargestSettingsFile);
+        return false;
+    }
     std::string raw;
-    char chunk[4096];
+    char chunk[65536];
     DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) raw.append(chunk, read);
+    while (raw.size() <= kLargestSettingsFile && ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
+        raw.append(chunk, read);
+    }
     CloseHandle(file);
+    const std::size_t start = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     text.clear();
-    for (std::size_t i = 0; i < raw.size(); ++i) {
+    text.reserve(raw.size());
+    for (std::size_t i = start; i < raw.size(); ++i) {
         if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
         text += raw[i];
     }

@@ -5,6 +5,7 @@
 #include "graphics/KEZD3DEngine.h"
 #include "textures/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace d3d9;
@@ -12,6 +13,11 @@ using win32::FAILED;
 using win32::RECT;
 
 namespace {
+
+// A pixel position kept within the 32-bit range: a font made by hand may reach far.
+std::int32_t ClampedPosition(double position) {
+    return static_cast<std::int32_t>(std::clamp(position, -2147483648.0, 2147483647.0));
+}
 
 struct OverlayVertex {
     float x, y, z, rhw;
@@ -85,10 +91,11 @@ void KEZD3DEngine::DrawText(const kez::Font& glyphs, std::int32_t x, std::int32_
         const unsigned code = static_cast<unsigned char>(*at);
         const std::int32_t column = static_cast<std::int32_t>(code % 16), row = static_cast<std::int32_t>(code / 16);
         const RECT source{column * cellWidth, row * cellHeight, (column + 1) * cellWidth, (row + 1) * cellHeight};
-        const RECT destination{x, y, x + static_cast<std::int32_t>(cellWidth * scale),
-                               y + static_cast<std::int32_t>(cellHeight * scale)};
+        const RECT destination{x, y, ClampedPosition(static_cast<double>(x) + static_cast<std::int32_t>(cellWidth * scale)),
+                               ClampedPosition(static_cast<double>(y) + static_cast<std::int32_t>(cellHeight * scale))};
         DrawTexturedRect(&source, destination, *glyphs.fontBitmap, colour);
-        x = static_cast<std::int32_t>(x + (glyphs.charWidth[code] + glyphs.kerning) * scale);
+        const float next = x + static_cast<float>(glyphs.charWidth[code] + glyphs.kerning) * scale;
+        x = ClampedPosition(next);
     }
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, win32::FALSE);
     device->SetRenderState(D3DRS_ZENABLE, win32::TRUE);

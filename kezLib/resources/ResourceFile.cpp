@@ -47,6 +47,10 @@ const PropertyMap* FindSection(const std::vector<PropertyMap>& sections, const s
 void ReadBinaryDirectory(FileReader& reader, const std::function<bool(const DirectoryEntry&)>& visit) {
     // The smallest entry: type, string length, version and offset words.
     constexpr std::uint32_t kSmallestEntry = 16;
+    if (reader.Remaining() < 8) {  // the count and base words
+        reader.ReportDamage("its directory runs past its end");
+        return;
+    }
     const std::uint32_t count = static_cast<std::uint32_t>(reader.ReadInt32());
     const std::int32_t base = reader.ReadInt32();
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -8,7 +8,6 @@
 #include "win32/win32.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace kez {
 namespace {
@@ -47,38 +46,50 @@ std::string ResourceManager::GetDataDirectory() {
 }
 
 void ResourceManager::AddDirectory(std::string path) {
-    std::vector<ScannedDirectory> ancestors;
-    ScanDirectory(std::move(path), ancestors);
+    Scan scan;
+    ScanDirectory(std::move(path), scan);
 }
 
-void ResourceManager::ScanDirectory(std::string path, std::vector<ScannedDirectory>& ancestors) {
+void ResourceManager::ScanDirectory(std::string path, Scan& scan) {
     if (!path.empty() && path.back() == '/') path.pop_back();
-    // A link back into a directory that is being scanned would lead round in circles.
-    std::error_code failed;
-    const std::filesystem::path canonical = std::filesystem::canonical(path.empty() ? "/" : path, failed);
-    const auto loop = std::find_if(ancestors.begin(), ancestors.end(), [&](const ScannedDirectory& ancestor) {
-        return !failed && ancestor.canonical == canonical;
-    });
-    if (loop != ancestors.end()) {
-        Console::Print("$2Warning:$0 Directory \"%s\" leads back into \"%s\"; it is skipped.", path.c_str(),
-                       loop->path.c_str());
+    win32::FILE_ID_A id{};
+    if (!win32::GetFileIdA(path.empty() ? "/" : path.c_str(), &id)) return;
+    // A link back into a directory that is being scanned would lead round in circles, and a
+    // second way into a directory already scanned would index its files again.
+    for (const auto& [ancestorPath, ancestorId] : scan.ancestors) {
+        if (ancestorId == id) {
+            Console::Print("$2Warning:$0 Directory \"%s\" leads back into \"%s\"; it is skipped.", path.c_str(),
+                           ancestorPath.c_str());
+            return;
+        }
+    }
+    const auto earlier = scan.scanned.find(id);
+    if (earlier != scan.scanned.end()) {
+        Console::Print("$2Warning:$0 Directory \"%s\" is \"%s\" again; it is skipped.", path.c_str(),
+                       earlier->second.c_str());
         return;
     }
+    if (static_cast<int>(scan.ancestors.size()) >= kDeepestScan) {
+        Console::Print("$2Warning:$0 Directory \"%s\" is nested deeper than %d levels; it is skipped.", path.c_str(),
+                       kDeepestScan);
+        return;
+    }
+    scan.scanned.emplace(id, path);
     win32::WIN32_FIND_DATAA found{};
     win32::HANDLE listing = win32::FindFirstFileA((path + "/*.*").c_str(), &found);
     if (listing == win32::INVALID_HANDLE_VALUE) return;
-    ancestors.push_back({path, canonical});
+    scan.ancestors.emplace_back(path, id);
     do {
         const std::string name = found.cFileName;
         if (name == "." || name == "..") continue;
         const std::string full = path + "/" + name;
         if (found.dwFileAttributes & win32::FILE_ATTRIBUTE_DIRECTORY) {
-            ScanDirectory(full, ancestors);
+            ScanDirectory(full, scan);
         } else {
             AddFile(full);
         }
     } while (win32::FindNextFileA(listing, &found));
-    ancestors.pop_back();
+    scan.ancestors.pop_back();
     win32::FindClose(listing);
 }
 
@@ -128,8 +139,11 @@ void ResourceManager::IndexResourceFile(const std::string& path, const std::stri
 }
 
 void ResourceManager::AddEntry(const ResourceEntry& entry) {
-    for (ResourceEntry& existing : index) {
-        if (existing.type != entry.type || existing.name != entry.name) continue;
+    // Only the first entry of a type and name decides; a later one of a lower version is kept
+    // behind it.
+    const auto first = firstOfTypeAndName.find({entry.type, entry.name});
+    if (first != firstOfTypeAndName.end()) {
+        ResourceEntry& existing = index[first->second];
         if (existing.version < entry.version) {
             existing = entry;
             Console::Print("Replaced resource by name \"%s\", filename \"%s\", type %s, version %d.", entry.name.c_str(),
@@ -143,18 +157,21 @@ void ResourceManager::AddEntry(const ResourceEntry& entry) {
                            entry.filename.c_str());
             return;
         }
-        break;  // a lower version stands behind the higher one
     }
+    firstOfTypeAndName.emplace(std::make_pair(entry.type, entry.name), index.size());
+    firstOfName.emplace(entry.name, index.size());
     index.push_back(entry);
     Console::Print("Added resource named \"%s\", filename \"%s\", type %s, version %d.", entry.name.c_str(),
                    entry.filename.c_str(), TypeDisplayName(entry.type), entry.version);
 }
 
 const ResourceEntry* ResourceManager::FindEntry(std::int32_t type, const std::string& name) const {
-    for (const ResourceEntry& entry : index) {
-        if ((type == ResourceTypeAny || entry.type == type) && entry.name == name) return &entry;
+    if (type == ResourceTypeAny) {
+        const auto found = firstOfName.find(name);
+        return found == firstOfName.end() ? nullptr : &index[found->second];
     }
-    return nullptr;
+    const auto found = firstOfTypeAndName.find({type, name});
+    return found == firstOfTypeAndName.end() ? nullptr : &index[found->second];
 }
 
 RefPtr<Resource> ResourceManager::FindCached(std::int32_t type, const std::string& name) const {
@@ -180,7 +197,11 @@ void ResourceManager::ReleaseAll() {
     cache.clear();
 }
 
-void ResourceManager::ClearIndex() { index.clear(); }
+void ResourceManager::ClearIndex() {
+    index.clear();
+    firstOfTypeAndName.clear();
+    firstOfName.clear();
+}
 
 void ResourceManager::OnLostDevice() {
     for (const RefPtr<Resource>& resource : cache) resource->OnLostDevice();

@@ -5,10 +5,12 @@
 
 #include "resources/RefPtr.h"
 #include "resources/Resource.h"
+#include "win32/win32.h"
 
 #include <cstdint>
-#include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kez {
@@ -39,9 +41,12 @@ public:
     // "kezLibDataDir" when it is set, not empty and shorter than 256 bytes; else "./systemData".
     static std::string GetDataDirectory();
 
-    // Indexes every file under the directory, depth first, in listing order. A link back into a
-    // directory on the way down is reported and skipped.
+    // Indexes every file under the directory, depth first, in listing order. Every real directory
+    // is scanned once: a link back into a directory on the way down, a second way into one
+    // already scanned, and a directory nested deeper than kDeepestScan levels are reported and
+    // skipped.
     void AddDirectory(std::string path);
+    static constexpr int kDeepestScan = 64;
     // Indexes one file according to its extension (and, for resource files, its magic). A
     // section without a valid type, or a resource file too short for its magic, is reported with
     // the file's name and ends that file.
@@ -86,21 +91,24 @@ public:
     ~ResourceManager();
 
 private:
-    // A directory on the way down a scan: its path as scanned and where it really is.
-    struct ScannedDirectory {
-        std::string path;
-        std::filesystem::path canonical;
+    // What a scan has seen: the directories on the way down (their paths as scanned and which
+    // real directories they are) and every real directory scanned so far with its first path.
+    struct Scan {
+        std::vector<std::pair<std::string, win32::FILE_ID_A>> ancestors;
+        std::map<win32::FILE_ID_A, std::string> scanned;
     };
 
     ResourceManager() = default;
-    // Indexes the directory's files and descends into its subdirectories, skipping a link back
-    // into one of `ancestors` (reported once, with both paths).
-    void ScanDirectory(std::string path, std::vector<ScannedDirectory>& ancestors);
+    // Indexes the directory's files and descends into its subdirectories, once per real one.
+    void ScanDirectory(std::string path, Scan& scan);
     void IndexResourceFile(const std::string& path, const std::string& extension);
     RefPtr<Font> LoadFontFromFile(const std::string& path, const std::string& name);
 
     std::vector<RefPtr<Resource>> cache;
     std::vector<ResourceEntry> index;
+    // Positions in the index of the first entry of each type and name, and of each name.
+    std::map<std::pair<std::int32_t, std::string>, std::size_t> firstOfTypeAndName;
+    std::map<std::string, std::size_t> firstOfName;
 };
 
 }  // namespace kez

@@ -3,6 +3,7 @@
 // Present, Reset between windowed and fullscreen, and the objects created from it.
 #include "d3d9/buffers.h"
 #include "d3d9/device.h"
+#include "d3d9/image_decoder.h"
 #include "win32/platform_state.h"
 
 #include <algorithm>
@@ -315,7 +316,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                               D3DPOOL pool, IDirect3DTexture9** created, void*) {
     if (platform::FaultActive(Fault::CreateTexture)) return D3DERR_OUTOFVIDEOMEMORY;
-    if (created == nullptr || width == 0 || height == 0 || width > 16384 || height > 16384 ||
+    if (created == nullptr || width == 0 || height == 0 || width > kLargestImageSide || height > kLargestImageSide ||
         (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)) {
         return D3DERR_INVALIDCALL;
     }
@@ -328,7 +329,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
 HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DCubeTexture9** created, void*) {
     if (platform::FaultActive(Fault::CreateTexture)) return D3DERR_OUTOFVIDEOMEMORY;
-    if (created == nullptr || edge == 0 || edge > 16384 ||
+    if (created == nullptr || edge == 0 || edge > kLargestImageSide ||
         (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)) {
         return D3DERR_INVALIDCALL;
     }

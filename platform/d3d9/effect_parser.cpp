@@ -1,5 +1,5 @@
-// The effect-file reader: a tokenizer with line and column, and a parser of the top-level
-// declarations, structs, functions and techniques.
+// The effect-file reader: a tokenizer with line and column that hands out one token at a time,
+// and a parser of the top-level declarations, structs, functions and techniques.
 #include "d3d9/effect_parser.h"
 
 #include <cctype>
@@ -21,45 +21,46 @@ struct SyntaxError {
     std::string what;
 };
 
-std::vector<Token> Tokenize(const std::string& text) {
-    std::vector<Token> tokens;
-    std::size_t i = 0;
-    int line = 1, column = 1;
-    auto advance = [&](std::size_t count) {
-        for (std::size_t k = 0; k < count && i < text.size(); ++k, ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
+// Cuts the text into tokens one at a time, as the parser asks for them, so that what the
+// parser holds is the token it looks at and the one before, whatever the file's length.
+class Lexer {
+public:
+    explicit Lexer(const std::string& source) : text(source) {}
+
+    // The next token; the end token once the text is used up, and again after that.
+    Token Next() {
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '\n') {
+                Advance(1);
+                lineStart = true;
+                continue;
             }
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                Advance(1);
+                continue;
+            }
+            // Preprocessor lines and line comments run to the end of the line.
+            if ((c == '#' && lineStart) || (c == '/' && i + 1 < text.size() && text[i + 1] == '/')) {
+                while (i < text.size() && text[i] != '\n') Advance(1);
+                continue;
+            }
+            lineStart = false;
+            if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+                const int startLine = line, startColumn = column;
+                std::size_t end = text.find("*/", i + 2);
+                if (end == std::string::npos) throw SyntaxError{startLine, startColumn, "unterminated comment"};
+                Advance(end + 2 - i);
+                continue;
+            }
+            return Word(c);
         }
-    };
-    bool lineStart = true;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\n') {
-            advance(1);
-            lineStart = true;
-            continue;
-        }
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            advance(1);
-            continue;
-        }
-        // Preprocessor lines and line comments run to the end of the line.
-        if ((c == '#' && lineStart) || (c == '/' && i + 1 < text.size() && text[i + 1] == '/')) {
-            while (i < text.size() && text[i] != '\n') advance(1);
-            continue;
-        }
-        lineStart = false;
-        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            const int startLine = line, startColumn = column;
-            std::size_t end = text.find("*/", i + 2);
-            if (end == std::string::npos) throw SyntaxError{startLine, startColumn, "unterminated comment"};
-            advance(end + 2 - i);
-            continue;
-        }
+        return Token{Kind::End, "end of file", line, column};
+    }
+
+private:
+    // The token that starts with c at the current place.
+    Token Word(char c) {
         Token token{Kind::Symbol, "", line, column};
         std::size_t length = 1;
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
@@ -86,12 +87,26 @@ std::vector<Token> Tokenize(const std::string& text) {
             length = end + 1 - i;
         }
         token.text = text.substr(i, length);
-        tokens.push_back(token);
-        advance(length);
+        Advance(length);
+        return token;
     }
-    tokens.push_back(Token{Kind::End, "end of file", line, column});
-    return tokens;
-}
+
+    void Advance(std::size_t count) {
+        for (std::size_t k = 0; k < count && i < text.size(); ++k, ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+    }
+
+    const std::string& text;
+    std::size_t i = 0;
+    int line = 1, column = 1;
+    bool lineStart = true;
+};
 
 bool IsModifier(const std::string& word) {
     for (const char* modifier : {"shared", "static", "uniform", "const", "extern", "volatile", "row_major",
@@ -103,7 +118,7 @@ bool IsModifier(const std::string& word) {
 
 class Parser {
 public:
-    Parser(std::vector<Token> all, EffectDescription& out) : tokens(std::move(all)), effect(out) {}
+    Parser(const std::string& text, EffectDescription& out) : lexer(text), current(lexer.Next()), effect(out) {}
 
     void File() {
         while (Peek().kind != Kind::End) {
@@ -119,8 +134,12 @@ public:
     }
 
 private:
-    const Token& Peek() const { return tokens[position]; }
-    const Token& Take() { return tokens[position < tokens.size() - 1 ? position++ : position]; }
+    const Token& Peek() const { return current; }
+    const Token& Take() {
+        previous = current;
+        if (current.kind != Kind::End) current = lexer.Next();
+        return previous;
+    }
     bool Accept(const char* symbol) {
         if (Peek().kind == Kind::Symbol && Peek().text == symbol) {
             Take();
@@ -138,7 +157,7 @@ private:
     }
     // Skips from just after `open` to just after its matching `close`.
     void SkipBalanced(const char* open, const char* close) {
-        const Token start = tokens[position > 0 ? position - 1 : 0];
+        const Token start = previous;  // the opening symbol, just taken
         int depth = 1;
         while (depth > 0) {
             if (Peek().kind == Kind::End) {
@@ -237,8 +256,9 @@ private:
         Expect(";", "after the value of state '" + state + "'");
     }
 
-    std::vector<Token> tokens;
-    std::size_t position = 0;
+    Lexer lexer;
+    Token current;   // the token looked at
+    Token previous{Kind::End, "", 1, 1};  // the token taken last
     EffectDescription& effect;
 };
 
@@ -246,7 +266,7 @@ private:
 
 bool ParseEffect(const std::string& text, const std::string& path, EffectDescription& effect, std::string& error) {
     try {
-        Parser parser(Tokenize(text), effect);
+        Parser parser(text, effect);
         parser.File();
         return true;
     } catch (const SyntaxError& syntax) {

@@ -11,8 +11,9 @@
 
 namespace d3d9 {
 
-// The largest width, height or depth accepted, as for textures.
-constexpr UINT kLargestImageSide = 16384;
+// The largest width, height or depth accepted: the largest texture the device creates (as on
+// the Direct3D 9 hardware of its time); a larger image could never become a texture.
+constexpr UINT kLargestImageSide = 8192;
 
 struct DecodedImage {
     D3DXIMAGE_INFO info{};

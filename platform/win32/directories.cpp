@@ -78,4 +78,14 @@ BOOL FindClose(HANDLE handle) {
     return TRUE;
 }
 
+BOOL GetFileIdA(LPCSTR path, FILE_ID_A* id) {
+    struct stat status {};
+    if (path == nullptr || id == nullptr || ::stat(path, &status) != 0) {
+        SetLastErrorText(ERROR_PATH_NOT_FOUND, "The system cannot find the path specified.");
+        return FALSE;
+    }
+    *id = FILE_ID_A{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return TRUE;
+}
+
 }  // namespace win32

@@ -260,6 +260,17 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE listing, WIN32_FIND_DATAA* data);
 // Ends a listing.
 BOOL FindClose(HANDLE listing);
+// Which real file or directory a path names (links followed): its volume and its number there,
+// as GetFileInformationByHandle gives them; FALSE when it cannot be reached.
+struct FILE_ID_A {
+    std::uint64_t volume;
+    std::uint64_t file;
+    bool operator==(const FILE_ID_A& other) const { return volume == other.volume && file == other.file; }
+    bool operator<(const FILE_ID_A& other) const {
+        return volume != other.volume ? volume < other.volume : file < other.file;
+    }
+};
+BOOL GetFileIdA(LPCSTR path, FILE_ID_A* id);
 
 // --- environment (process.cpp) ---
 // Copies an environment variable into the buffer (with its terminating zero); *required gets its
