@@ -10,6 +10,7 @@
 #include "input/Input.h"
 #include "resources/ResourceManager.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -137,6 +138,8 @@ void AppShutdownAfterError(const char* reason) {
     }
     Console::Print("Uncaught exception '%s'!", firstReason.c_str());
     Console::CloseOutputs();
+    // Also where the user sees it without a log: the default settings open no output.
+    std::fprintf(stderr, "Uncaught exception '%s'!\n", firstReason.c_str());
 }
 
 LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

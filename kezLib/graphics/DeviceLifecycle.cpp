@@ -37,6 +37,17 @@ void Require(win32::HRESULT result) {
 UINT Width(const RECT& rect) { return static_cast<UINT>(rect.right - rect.left); }
 UINT Height(const RECT& rect) { return static_cast<UINT>(rect.bottom - rect.top); }
 
+// Names the setting a device could not be created with, and what to do, in a message box (also
+// written to stderr), so that a run ended by settings.ini says why even without a log.
+void ReportUnusableSetting(const std::string& setting) {
+    if (setting.empty()) return;
+    const std::string text = "The device could not be created with " + setting +
+                             " from settings.ini. Correct that line, or delete settings.ini to choose "
+                             "again in the settings dialog.";
+    Console::Print("$3Error:$0 %s", text.c_str());
+    win32::MessageBoxA(nullptr, text.c_str(), "Error!", win32::MB_OK);
+}
+
 }  // namespace
 
 void ReportAndThrow(const char* text) {
@@ -90,6 +101,7 @@ void KEZD3DEngine::Init() {
                                       static_cast<D3DDEVTYPE>(settings.devMode), g_hWnd,
                                       static_cast<DWORD>(settings.vpMode) | D3DCREATE_FPU_PRESERVE,
                                       &presentParams, &created))) {
+        ReportUnusableSetting(UnusableSetting(settings, direct3D->GetAdapterCount()));
         ReportAndThrow("IDirect3D9->CreateDevice failed!");
     }
     device = kez::SharedComPtr<IDirect3DDevice9>(created);

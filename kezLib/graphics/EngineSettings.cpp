@@ -140,3 +140,31 @@ bool SaveSettings(const char* fileName) {
     ReportSaveFailure(fileName, LastErrorText());
     return false;
 }
+
+std::string UnusableSetting(const EngineSettings& settings, std::uint32_t adapterCount) {
+    // The largest back buffer a device takes.
+    constexpr std::int32_t kLargestSide = 16384;
+    auto setting = [](const char* key, std::int32_t value, const std::string& why) {
+        return std::string(key) + "=" + std::to_string(value) + " (" + why + ")";
+    };
+    if (settings.devOrdinal < 0 || static_cast<std::uint32_t>(settings.devOrdinal) >= adapterCount) {
+        return setting("devOrdinal", settings.devOrdinal,
+                       adapterCount == 1 ? std::string("the only display is 0")
+                                         : "the displays are numbered from 0 to " + std::to_string(adapterCount - 1));
+    }
+    if (settings.devMode != 1 && settings.devMode != 2) {
+        return setting("devMode", settings.devMode, "1 for the accelerated device, 2 for the software one");
+    }
+    if (settings.vpMode != 32 && settings.vpMode != 64 && settings.vpMode != 128) {
+        return setting("vpMode", settings.vpMode, "64 hardware, 128 mixed or 32 software vertex processing");
+    }
+    if (settings.bFullscreen) {
+        if (settings.width <= 0 || settings.width > kLargestSide) {
+            return setting("width", settings.width, "a fullscreen width from 1 to 16384");
+        }
+        if (settings.height <= 0 || settings.height > kLargestSide) {
+            return setting("height", settings.height, "a fullscreen height from 1 to 16384");
+        }
+    }
+    return std::string();
+}

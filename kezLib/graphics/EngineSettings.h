@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct EngineSettings {
     std::int32_t width = 640;       // back-buffer width in fullscreen mode
@@ -26,3 +27,6 @@ void LoadSettings(const char* fileName);
 // on any failure the old file stays as it was, and the failure is reported with the file's name
 // and the system's reason. Returns whether the settings were saved.
 bool SaveSettings(const char* fileName);
+// The first setting a device cannot be created with, as "key=value (why)", given the number of
+// adapters; empty when every setting is one a device can use.
+std::string UnusableSetting(const EngineSettings& settings, std::uint32_t adapterCount);

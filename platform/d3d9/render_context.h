@@ -72,5 +72,7 @@ void DrawTriangles(RenderContext& context, TextureImpl* texture, const SDL_Verte
 
 // Writes the back buffer as a PNG when KEZ_SCREENSHOT names a file.
 void WriteScreenshotIfAsked(RenderContext& context);
+// Whether a screenshot asked for could not be written.
+bool ScreenshotFailed();
 
 }  // namespace d3d9

@@ -33,6 +33,8 @@ void PrepareStandardStreams() {
     // A reader that went away (`| head`) must not end the program: a write to it fails instead,
     // and the console ignores failed writes.
     std::signal(SIGPIPE, SIG_IGN);
+    // Likewise a file-size limit (ulimit -f): a write past it fails and is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A stream closed at start would hand its descriptor to the next file opened (the log would
     // become standard output); /dev/null keeps the number taken.
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {

@@ -34,7 +34,7 @@ struct HandleObject {
     bool colours = false;  // the console is a terminal that takes colour sequences
 };
 
-// Run first in main: ignores SIGPIPE, and gives a standard stream that was closed at start
+// Run first in main: ignores SIGPIPE and SIGXFSZ (writes fail instead), and gives a standard stream that was closed at start
 // /dev/null, noting a missing standard output so that the screen console reports it as absent.
 void PrepareStandardStreams();
 

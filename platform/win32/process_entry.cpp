@@ -1,5 +1,7 @@
 // The process entry: joins the arguments into one command line, as Windows hands it over, and
-// calls the framework's WinMain. Its result becomes the exit code (-1 leaves the process as 255).
+// calls the framework's WinMain. Its result becomes the exit code (-1 leaves the process as 255);
+// a run that ends normally but could not write the screenshot asked for ends with 1.
+#include "d3d9/render_context.h"
 #include "win32/platform_state.h"
 
 #include <string>
@@ -14,5 +16,6 @@ int main(int argc, char** argv) {
         commandLine += quote ? "\"" + argument + "\"" : argument;
     }
     static char processInstance;  // a distinct, non-null instance handle
-    return WinMain(&processInstance, nullptr, commandLine.data(), win32::SW_SHOWDEFAULT);
+    const int result = WinMain(&processInstance, nullptr, commandLine.data(), win32::SW_SHOWDEFAULT);
+    return result == 0 && d3d9::ScreenshotFailed() ? 1 : result;
 }
