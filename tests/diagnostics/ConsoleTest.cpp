@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -82,6 +83,21 @@ TEST_F(ConsoleTest, ScreenOutputThatIsNoTerminalOrRefusesColourGetsPlainText) {
         Console::DeInit();
         unsetenv("NO_COLOR");
     }
+}
+
+// What a text argument brings is printed as it is: its "$" never becomes a colour code. The
+// format's own codes and every other conversion work as printf's.
+TEST_F(ConsoleTest, TextArgumentsKeepTheirDollarSigns) {
+    testsupport::StdoutCapture screen(testsupport::StdoutCapture::Sink::Terminal);
+    Console::Init(Console::ConsoleScreen | Console::ConsoleFile);
+    screen.Take();
+    const std::size_t logBefore = ReadFile("system.log").size();
+    Console::Print("$3Error:$0 File \"%s\" (%d)", "data/price$3tag.kbi", 7);
+    EXPECT_EQ(ReadFile("system.log").substr(logBefore), "Error: File \"data/price$3tag.kbi\" (7)\r\n");
+    EXPECT_EQ(screen.Take(), kGrey + kRed + "Error:" + kGrey + " File \"data/price$3tag.kbi\" (7)\r\n");
+    Console::Print("%5.2f|%-4d|%x|%lld|%zu|%c|%%|%u|%g|%03d", 3.14159, 7, 255u, 1LL << 40, std::size_t{9}, 'q', 4000000000u,
+                   0.5, 4);
+    EXPECT_EQ(Console::GetLine(0), " 3.14|7   |ff|1099511627776|9|q|%|4000000000|0.5|004");
 }
 
 TEST_F(ConsoleTest, HistoryKeepsTheLastTwentyLines) {

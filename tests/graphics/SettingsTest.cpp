@@ -3,9 +3,12 @@
 #include "graphics/EngineSettings.h"
 #include "support/TempDirectory.h"
 #include "support/Settings.h"
+#include "testing/platform_testing.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,7 @@ TEST(SettingsTest, LoadingAndSavingFollowTheFileRules) {
         {"bLogFile=1\r\nbShowAtStartup=0\r\n", With({{"bLogFile", "1"}, {"bShowAtStartup", "0"}})},
         {"Width=800\n", kDefaults},
         {"width =640\n", kDefaults},
+        {"\xEF\xBB\xBFwidth=800\r\n", With({{"width", "800"}})},  // an editor's byte order mark
     };
     for (const LoadCase& load : cases) {
         testsupport::WriteSettings(load.file);
@@ -70,6 +74,69 @@ TEST(SettingsTest, UnknownKeysAreReportedWithTheFileName) {
     testsupport::WriteSettings("%s%n=1\n");
     LoadSettings("settings.ini");
     EXPECT_EQ(Console::GetLine(0), "$2Warning: $0Unknown parameter %s%n found when parsing settings.ini!");
+}
+
+struct SaveFailure {
+    const char* what;
+    std::function<void()> inject;
+    const char* reason;
+};
+
+// A save that fails at any step leaves the old file as it was, leaves nothing else behind, and
+// says which file and why; the run goes on with the chosen values.
+TEST(SettingsTest, ASaveThatFailsKeepsTheOldFileAndSaysWhy) {
+    testsupport::TempDirectory directory;
+    const std::string old = With({{"width", "800"}, {"bShowAtStartup", "0"}});
+    const std::vector<SaveFailure> failures = {
+        {"disk full", [] { platform::testing::FailWritesAfter(10); }, "There is not enough space on the disk."},
+        {"flush", [] { platform::testing::InjectFault(platform::testing::Fault::FlushFileBuffers); },
+         "There is not enough space on the disk."},
+        {"rename", [] { platform::testing::InjectFault(platform::testing::Fault::MoveFile); }, "Access is denied."},
+    };
+    for (const SaveFailure& failure : failures) {
+        platform::testing::Reset();
+        testsupport::WriteSettings(old);
+        LoadSettings("settings.ini");
+        g_engineSettings.width = 1024;
+        failure.inject();
+        EXPECT_FALSE(SaveSettings("settings.ini")) << failure.what;
+        platform::testing::Reset();
+        EXPECT_EQ(testsupport::ReadFile("settings.ini"), old) << failure.what;
+        EXPECT_FALSE(std::filesystem::exists("settings.ini.new")) << failure.what;
+        const std::string said = std::string("The settings could not be saved to \"settings.ini\" (") + failure.reason +
+                                 "); it is left as it was, and this run goes on with the chosen settings.";
+        EXPECT_EQ(Console::GetLine(0), "$3Error:$0 " + said) << failure.what;
+        EXPECT_EQ(g_engineSettings.width, 1024);
+    }
+    testsupport::WriteSettings(old);
+    EXPECT_TRUE(SaveSettings("settings.ini"));
+    EXPECT_EQ(testsupport::ReadFile("settings.ini"), With({{"width", "1024"}, {"bShowAtStartup", "0"}}));
+}
+
+TEST(SettingsTest, TheSettingADeviceCannotUseIsNamed) {
+    struct Case {
+        std::function<void(EngineSettings&)> change;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {[](EngineSettings&) {}, ""},
+        {[](EngineSettings& s) { s.devOrdinal = 99; }, "devOrdinal=99 (the only display is 0)"},
+        {[](EngineSettings& s) { s.devOrdinal = -1; }, "devOrdinal=-1 (the only display is 0)"},
+        {[](EngineSettings& s) { s.devMode = 7; }, "devMode=7 (1 for the accelerated device, 2 for the software one)"},
+        {[](EngineSettings& s) { s.vpMode = 5; }, "vpMode=5 (64 hardware, 128 mixed or 32 software vertex processing)"},
+        {[](EngineSettings& s) { s.width = -5; }, ""},  // used only fullscreen
+        {[](EngineSettings& s) { s.width = -5, s.bFullscreen = true; }, "width=-5 (a fullscreen width from 1 to 16384)"},
+        {[](EngineSettings& s) { s.height = 20000, s.bFullscreen = true; },
+         "height=20000 (a fullscreen height from 1 to 16384)"},
+    };
+    for (const Case& c : cases) {
+        EngineSettings settings;
+        c.change(settings);
+        EXPECT_EQ(UnusableSetting(settings, 1), c.named);
+    }
+    EngineSettings second;
+    second.devOrdinal = 2;
+    EXPECT_EQ(UnusableSetting(second, 2), "devOrdinal=2 (the displays are numbered from 0 to 1)");
 }
 
 TEST(SettingsTest, AMissingFileGivesTheDefaults) {

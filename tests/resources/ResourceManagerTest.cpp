@@ -5,9 +5,13 @@
 #include "support/Files.h"
 #include "support/TempDirectory.h"
 
+#include "d3d9/d3dx9.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 using namespace kez;
@@ -87,6 +91,73 @@ TEST_F(ResourceManagerTest, ASectionWithoutAValidTypeEndsItsFileButNotTheScan) {
                          "Added resource named \"next\", filename \"d/b.kas\", type Font, version 0.",
                      }));
     EXPECT_EQ(Manager().FindEntry(ResourceTypeFont, "later"), nullptr);
+}
+
+// Links to one folder from two places and a link back up: every real directory is scanned once,
+// its files indexed once, and each skipped way in is said once.
+TEST_F(ResourceManagerTest, EveryRealDirectoryIsScannedOnce) {
+    WriteBytes("d/shared/s.kas", "kAsc" + FontSection("s", ""));
+    std::filesystem::create_directories("d/a");
+    std::filesystem::create_directories("d/b");
+    std::filesystem::create_directory_symlink("../shared", "d/a/to");
+    std::filesystem::create_directory_symlink("../shared", "d/b/to");
+    std::filesystem::create_directory_symlink("..", "d/shared/up");
+    auto lines = testsupport::ConsoleLinesOf([] { Manager().AddDirectory("d"); });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Added resource named \"s\", filename \"d/a/to/s.kas\", type Font, version 0.",
+                         "$2Warning:$0 Directory \"d/a/to/up\" leads back into \"d\"; it is skipped.",
+                         "$2Warning:$0 Directory \"d/b/to\" is \"d/a/to\" again; it is skipped.",
+                         "$2Warning:$0 Directory \"d/shared\" is \"d/a/to\" again; it is skipped.",
+                     }));
+    EXPECT_EQ(Manager().Index().size(), 1u);
+}
+
+TEST_F(ResourceManagerTest, AScanStopsAtItsDepthBound) {
+    std::string path = "d";
+    for (int level = 1; level <= ResourceManager::kDeepestScan + 5; ++level) {
+        path += "/n";
+        if (level == 10) WriteBytes(path + "/shallow.kas", "kAsc" + FontSection("shallow", ""));
+    }
+    WriteBytes(path + "/deep.kas", "kAsc" + FontSection("deep", ""));
+    std::string deepest = "d";
+    for (int level = 1; level <= ResourceManager::kDeepestScan; ++level) deepest += "/n";
+    auto lines = testsupport::ConsoleLinesOf([] { Manager().AddDirectory("d"); });
+    // Depth first, in name order: the folder "n" before the file "shallow.kas" beside it.
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "$2Warning:$0 Directory \"" + deepest + "\" is nested deeper than 64 levels; it is skipped.",
+                         "Added resource named \"shallow\", filename \"" + path.substr(0, 21) +
+                             "/shallow.kas\", type Font, version 0.",
+                     }));
+}
+
+// Special files are reported by name and skipped without blocking: a named pipe would block an
+// open for ever, and /dev/zero never ends. A binary file that holds only its magic is named too.
+TEST_F(ResourceManagerTest, SpecialFilesAndABareMagicAreReportedByName) {
+    std::filesystem::create_directories("d");
+    ASSERT_EQ(::mkfifo("d/pipe.kas", 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", "d/zero.kbi");
+    WriteBytes("d/z.kbi", Word(0x59206739));
+    auto lines = testsupport::ConsoleLinesOf([] { Manager().AddDirectory("d"); });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "$3Error:$0 Couldn't open file \"d/pipe.kas\"!",
+                         "$3Error:$0 File \"d/z.kbi\" is damaged: its directory runs past its end!",
+                         "$3Error:$0 Couldn't open file \"d/zero.kbi\"!",
+                     }));
+    ASSERT_EQ(::mkfifo("d/pipe.png", 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", "d/zero.png");
+    for (const char* image : {"d/pipe.png", "d/zero.png"}) {
+        d3d9::D3DXIMAGE_INFO info{};
+        EXPECT_TRUE(win32::FAILED(d3d9::D3DXGetImageInfoFromFileA(image, &info))) << image;
+    }
+}
+
+// A name with "$" in it prints as it is, not as a colour code.
+TEST_F(ResourceManagerTest, NamesWithDollarSignsPrintAsTheyAre) {
+    WriteBytes("d/price$3tag.kbi", Word(0x59206739) + Word(5));
+    auto lines = testsupport::ConsoleLinesOf([] { Manager().AddDirectory("d"); });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "$3Error:$0 File \"d/price$$3tag.kbi\" is damaged: its directory runs past its end!",
+                     }));
 }
 
 TEST_F(ResourceManagerTest, TheDataDirectoryComesFromTheEnvironment) {
