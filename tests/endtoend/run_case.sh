@@ -255,6 +255,74 @@ case "$case_name" in
         [ "$(tail -n 1 system.log | tr -d '\r')" = "Error: The connection to the display was lost." ] ||
             fail "the loss is not the log's last line"
         ;;
+    hostile_files)
+        # A named pipe and links to /dev/zero among the data, the palette among them: each is
+        # reported by name and skipped, and the run reaches its frames (a hang fails the timeout).
+        settings bShowAtStartup=0 bLogFile=1
+        mkdir sys data
+        cp "$repository"/systemData/* sys/
+        ln -sf /dev/zero sys/shared_sm1.fx
+        mkfifo data/pipe.kas
+        ln -s /dev/zero data/rainbow.png
+        ln -s /dev/zero data/zero.kas
+        run 0 timeout 60 env kezLibDataDir="$work/sys" KEZ_SCREENSHOT="$work/shot.png"
+        for report in "Couldn't open file \"data/pipe.kas\"!" "Couldn't open file \"data/zero.kas\"!" \
+                      "D3DXGetImageInfoFromFile('data/rainbow.png', &info) failed"; do
+            [ "$(grep -cF "$report" system.log)" -eq 1 ] || fail "not reported exactly once: $report"
+        done
+        [ "$(png_size shot.png)" = "800 600" ] || fail "no frame was drawn"
+        expect_log_closed
+        ;;
+    hostile_hooks)
+        # Hook values that cannot be used stop the run before its first frame, naming the hook and
+        # the value (exit code 2).
+        settings bShowAtStartup=0
+        for frames in -1 abc 0 5x 99999999999999999999; do
+            run 2 timeout 60 env KEZ_FRAMES="$frames"
+            grep -qF "KEZ_FRAMES=$frames: the number of frames must be a whole number from 1 to 2147483647." errors.txt ||
+                fail "KEZ_FRAMES=$frames: $(cat errors.txt)"
+        done
+        mkdir folder
+        mkfifo pipe.txt
+        for script in folder /dev/zero pipe.txt; do
+            run 2 timeout 60 env KEZ_INPUT="$script"
+            grep -qF "KEZ_INPUT: cannot read the input script '$script': not a regular file." errors.txt ||
+                fail "KEZ_INPUT=$script: $(cat errors.txt)"
+        done
+        ;;
+    hostile_settings)
+        # Settings a device cannot use are named on stderr with what to do; a settings file that
+        # cannot be replaced (a folder stands where its new copy would be written) stays as it
+        # was, the failure is said, and the run goes on with the choices of the dialog.
+        for setting in devMode=7 vpMode=5 devOrdinal=99 $'width=-5\r\nbFullscreen=1'; do
+            settings bShowAtStartup=0 "$setting"
+            run 255
+            key="${setting%%=*}"
+            grep -qF "The device could not be created with $key=" errors.txt || fail "$key not named: $(cat errors.txt)"
+            grep -qF "delete settings.ini" errors.txt || fail "no advice: $(cat errors.txt)"
+        done
+        settings bShowAtStartup=1 width=800
+        cp settings.ini before.ini
+        printf '0 dialog click 1\n' > input.txt
+        mkdir settings.ini.new
+        run 0 KEZ_INPUT=input.txt
+        cmp -s settings.ini before.ini || fail "settings.ini changed"
+        grep -qF 'The settings could not be saved to "settings.ini" (' errors.txt || fail "not said: $(cat errors.txt)"
+        ;;
+    screenshot_failures)
+        # A screenshot that cannot be written is said on stderr and ends the run with 1; a picture
+        # already there stays whole (ulimit -f 1: no file may grow past 1 KiB, less than the picture needs).
+        settings bShowAtStartup=0
+        run 1 KEZ_SCREENSHOT="$work/missing/shot.png"
+        grep -qF "KEZ_SCREENSHOT: could not write '$work/missing/shot.png': No such file or directory" errors.txt ||
+            fail "not said: $(cat errors.txt)"
+        echo "an older picture" > shot.png
+        (ulimit -f 1; run 1 KEZ_SCREENSHOT="$work/shot.png") || exit 1
+        [ "$(cat shot.png)" = "an older picture" ] || fail "the older picture was overwritten"
+        [ ! -e shot.png.part ] || fail "a partial picture was left"
+        grep -qF "KEZ_SCREENSHOT: could not write '$work/shot.png': File too large" errors.txt ||
+            fail "not said: $(cat errors.txt)"
+        ;;
     soak)
         # A long run on the real clock, driven by a seeded random script (SOAK_SCRIPT names the
         # program that writes it, SOAK_SEED the seed), with the data we ship: it ends normally,

@@ -1,9 +1,11 @@
 // Bitmap fonts: reading a font section, GetFont's lookups and its failures.
 #include "graphics/EngineFixture.h"
+#include "support/ConsoleLines.h"
 
 #include "diagnostics/Console.h"
 #include "support/ImageFiles.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace kez;
@@ -52,6 +54,31 @@ TEST_F(FontTest, WidthsRunOnAcrossRows) {
     EXPECT_EQ(font->GetFilename(), "data/fonts.kas");
     EXPECT_EQ(font->fontBitmap->GetName(), "sheet");
     EXPECT_EQ(Manager().GetFont("f").get(), font.get()) << "the second call finds the cached font";
+}
+
+// Metrics far outside what a glyph sheet can hold are reported with the file's and the key's
+// name and limited, so that drawing with them cannot overflow a position.
+TEST_F(FontTest, MetricsOutOfRangeAreReportedAndLimited) {
+    IndexFonts("[f]\nresourceType=font\nfontBitmap=sheet\ncellWidth=2000000000\ncellHeight=-3\n"
+               "kerning=2147483647\nleading=-2147483648\ncharWidth0=5,99999\n");
+    auto lines = testsupport::ConsoleLinesOf([] { ASSERT_TRUE(Manager().GetFont("f")); });
+    RefPtr<Font> font = Manager().GetFont("f");
+    EXPECT_EQ(font->kerning, 1024);
+    EXPECT_EQ(font->leading, -1024);
+    EXPECT_EQ(font->cellWidth, 1024);
+    EXPECT_EQ(font->cellHeight, 0);
+    EXPECT_EQ(font->charWidth[0], 5);
+    EXPECT_EQ(font->charWidth[1], 1024);
+    for (const char* said : {"kerning = 2147483647 is out of range (-1024 to 1024); 1024 is used.",
+                             "leading = -2147483648 is out of range (-1024 to 1024); -1024 is used.",
+                             "cellWidth = 2000000000 is out of range (0 to 1024); 1024 is used.",
+                             "cellHeight = -3 is out of range (0 to 1024); 0 is used.",
+                             "charWidth0 = 99999 is out of range (-1024 to 1024); 1024 is used."}) {
+        const std::string line = std::string("$2Warning:$0 Font \"f\" in \"data/fonts.kas\": ") + said;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+    // A long line at the far edge: positions stay in range (the sanitized build checks it).
+    Engine().DrawText(*font, 2147483000, 2147483000, std::string(200, 'A').c_str(), 0xFFFFFFFFu, 1.5f);
 }
 
 TEST_F(FontTest, WidthsBeyondTheTableAreIgnored) {

@@ -61,4 +61,14 @@ TEST(EffectParserTest, SyntaxErrorsNameTheirLineAndColumn) {
     }
 }
 
+// Empty statements by the million parse to nothing, one token at a time.
+TEST(EffectParserTest, ALongRunOfEmptyStatementsParses) {
+    const std::string source = "float4 Tint;" + std::string(4u << 20, ';') + "technique T { pass { } }";
+    EffectDescription effect;
+    std::string error;
+    ASSERT_TRUE(ParseEffect(source, "e.fx", effect, error)) << error;
+    ASSERT_EQ(effect.parameters.size(), 1u);
+    EXPECT_EQ(effect.techniques.size(), 1u);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "resources/ResourceManager.h"
 #include "support/ConsoleLines.h"
 #include "support/Files.h"
+#include "support/ImageFiles.h"
 #include "support/TempDirectory.h"
 
 #include "d3d9/d3dx9.h"
@@ -149,6 +150,13 @@ TEST_F(ResourceManagerTest, SpecialFilesAndABareMagicAreReportedByName) {
         d3d9::D3DXIMAGE_INFO info{};
         EXPECT_TRUE(win32::FAILED(d3d9::D3DXGetImageInfoFromFileA(image, &info))) << image;
     }
+    // An image wider than any texture the device creates is refused before it is decoded.
+    WriteBytes("d/wide.bmp", testsupport::Bmp(8193, 1, std::vector<std::uint32_t>(8193, 0)));
+    WriteBytes("d/widest.bmp", testsupport::Bmp(8192, 1, std::vector<std::uint32_t>(8192, 0)));
+    d3d9::D3DXIMAGE_INFO info{};
+    EXPECT_TRUE(win32::FAILED(d3d9::D3DXGetImageInfoFromFileA("d/wide.bmp", &info)));
+    EXPECT_EQ(d3d9::D3DXGetImageInfoFromFileA("d/widest.bmp", &info), d3d9::D3D_OK);
+    EXPECT_EQ(info.Width, 8192u);
 }
 
 // A name with "$" in it prints as it is, not as a colour code.
