@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,13 +172,16 @@ int WaitFor(pid_t child, long* peakKilobytes) {
 }
 
 // Runs the program headless on the virtual clock for `frames` frames in a data folder; with
-// `followMemory` also its peak resident memory (the polling costs a little time).
-RunFigures RunProgram(int frames, bool followMemory = false) {
+// `followMemory` also its peak resident memory (the polling costs a little time). `prepare` may
+// add to the folder before the run.
+RunFigures RunProgram(int frames, bool followMemory = false,
+                      const std::function<void(const fs::path&)>& prepare = nullptr) {
     const fs::path folder = fs::temp_directory_path() / ("orbisca-run-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     if (!fs::exists(folder / "systemData")) fs::create_directory_symlink(SHIPPED_SYSTEM_DATA, folder / "systemData");
-    if (!fs::exists(folder / "data")) fs::create_directory_symlink(SHIPPED_DATA, folder / "data");
     std::ofstream(folder / "settings.ini", std::ios::binary) << "bShowAtStartup=0\r\ndevMode=2\r\n";
+    if (prepare) prepare(folder);
+    if (!fs::exists(folder / "data")) fs::create_directory_symlink(SHIPPED_DATA, folder / "data");
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -197,6 +201,33 @@ RunFigures RunProgram(int frames, bool followMemory = false) {
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fs::remove_all(folder);
     return figures;
+}
+
+// A data folder with the shipped palette and a binary resource file of `entries` fonts.
+void WriteLargeIndex(const fs::path& folder, std::uint32_t entries) {
+    fs::create_directories(folder / "data");
+    fs::create_symlink(fs::path(SHIPPED_DATA) / "rainbow.png", folder / "data" / "rainbow.png");
+    std::string bytes;
+    auto word = [&bytes](std::uint32_t value) { bytes.append(reinterpret_cast<const char*>(&value), 4); };
+    word(0x59206739u);
+    word(entries);
+    word(0);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::string name = "font" + std::to_string(i);
+        word(4);
+        word(static_cast<std::uint32_t>(name.size()));
+        bytes += name;
+        word(0);
+        word(0);
+    }
+    std::ofstream(folder / "data" / "many.kbi", std::ios::binary) << bytes;
+}
+
+// A settings file with `keys` lines that no setting knows before its own two.
+void WriteManyUnknownKeys(const fs::path& folder, int keys) {
+    std::string text;
+    for (int i = 0; i < keys; ++i) text += "unknown" + std::to_string(i) + "=1\r\n";
+    std::ofstream(folder / "settings.ini", std::ios::binary) << text << "bShowAtStartup=0\r\ndevMode=2\r\n";
 }
 
 double MedianOf(std::vector<double> values) {
@@ -248,6 +279,9 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 3; ++run) runSeconds.push_back(RunProgram(200).seconds);
     for (int run = 0; run < 5; ++run) startSeconds.push_back(RunProgram(1).seconds);
     const RunFigures long600 = RunProgram(600, true);
+    const double largeIndexS = RunProgram(1, false, [](const fs::path& folder) { WriteLargeIndex(folder, 160000); }).seconds;
+    const double unknownKeysS =
+        RunProgram(1, false, [](const fs::path& folder) { WriteManyUnknownKeys(folder, 2000000); }).seconds;
 
     const double pass = collector.Median("pass_200_threads"), onePass = collector.Median("pass_200_one_thread");
     const double reference200 = collector.Median("reference_pass_200"), roofline = collector.Median("roofline_200");
@@ -285,6 +319,10 @@ int main(int argc, char** argv) {
          Verdict(startMs <= 150)},
         {"peak resident memory, 600-frame headless run", "<= 100 MB", bench::Format(peakMb, 1, " MB"),
          Verdict(peakMb <= 100)},
+        {"start with a .kbi of 160,000 entries to index (1-frame run)", "< 2 s", bench::Format(largeIndexS, 2, " s"),
+         Verdict(largeIndexS < 2)},
+        {"start with 2,000,000 unknown keys in settings.ini (1-frame run)", "< 2 s",
+         bench::Format(unknownKeysS, 2, " s"), Verdict(unknownKeysS < 2)},
     };
     bench::PrintTable(rows);
     return 0;
