@@ -256,17 +256,19 @@ case "$case_name" in
             fail "the loss is not the log's last line"
         ;;
     hostile_files)
-        # A named pipe and links to /dev/zero among the data, the palette among them: each is
-        # reported by name and skipped, and the run reaches its frames (a hang fails the timeout).
+        # A named pipe and links to /dev/zero among the data, the palette and the shared effect
+        # among them: each is reported by name and skipped (the effect's fallback is used), and the
+        # run reaches its frames (a hang fails the timeout).
         settings bShowAtStartup=0 bLogFile=1
         mkdir sys data
         cp "$repository"/systemData/* sys/
-        ln -sf /dev/zero sys/shared_sm1.fx
+        ln -sf /dev/zero sys/shared.fx
         mkfifo data/pipe.kas
         ln -s /dev/zero data/rainbow.png
         ln -s /dev/zero data/zero.kas
         run 0 timeout 60 env kezLibDataDir="$work/sys" KEZ_SCREENSHOT="$work/shot.png"
         for report in "Couldn't open file \"data/pipe.kas\"!" "Couldn't open file \"data/zero.kas\"!" \
+                      "Compiling '$work/sys/shared.fx': $work/sys/shared.fx: not a regular file" \
                       "D3DXGetImageInfoFromFile('data/rainbow.png', &info) failed"; do
             [ "$(grep -cF "$report" system.log)" -eq 1 ] || fail "not reported exactly once: $report"
         done
