@@ -13,7 +13,7 @@ namespace kez {
 namespace {
 
 // Larger files are no resource or image files of ours.
-constexpr DWORD kLargestFile = 0x40000000;
+constexpr DWORD kLargestFile = 256u << 20;
 
 }  // namespace
 
@@ -21,7 +21,8 @@ FileReader::FileReader(const std::string& filePath) : path(filePath) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD high = 0;
     DWORD size = file == INVALID_HANDLE_VALUE ? INVALID_FILE_SIZE : GetFileSize(file, &high);
-    bool readable = size != INVALID_FILE_SIZE && high == 0 && size <= kLargestFile;
+    const bool tooLarge = size != INVALID_FILE_SIZE && (high != 0 || size > kLargestFile);
+    bool readable = size != INVALID_FILE_SIZE && !tooLarge;
     if (readable) {
         bytes.resize(size);
         DWORD done = 0, read = 0;
@@ -31,7 +32,11 @@ FileReader::FileReader(const std::string& filePath) : path(filePath) {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!readable) {
         bytes.clear();
-        Console::Print("$3Error:$0 Couldn't open file \"%s\"!", path.c_str());
+        if (tooLarge) {
+            Console::Print("$3Error:$0 File \"%s\" is larger than %u bytes; it is not read.", path.c_str(), kLargestFile);
+        } else {
+            Console::Print("$3Error:$0 Couldn't open file \"%s\"!", path.c_str());
+        }
         return;
     }
     open = true;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +145,12 @@ TEST_F(ResourceManagerTest, SpecialFilesAndABareMagicAreReportedByName) {
                          "$3Error:$0 File \"d/z.kbi\" is damaged: its directory runs past its end!",
                          "$3Error:$0 Couldn't open file \"d/zero.kbi\"!",
                      }));
+    // A file larger than any resource file of ours is refused by name, not read (a sparse one
+    // here: its length costs no disk).
+    WriteBytes("d/huge.kas", "kAsc");
+    ASSERT_EQ(::truncate("d/huge.kas", (256 << 20) + 1), 0);
+    EXPECT_EQ(testsupport::ConsoleLinesOf([] { Manager().AddFile("d/huge.kas"); }),
+              (std::vector<std::string>{"$3Error:$0 File \"d/huge.kas\" is larger than 268435456 bytes; it is not read."}));
     ASSERT_EQ(::mkfifo("d/pipe.png", 0644), 0);
     std::filesystem::create_symlink("/dev/zero", "d/zero.png");
     for (const char* image : {"d/pipe.png", "d/zero.png"}) {
