@@ -53,6 +53,13 @@ expect_lines_in_order() {
     done
 }
 
+# expect_reported_once <line>...: each line is in system.log exactly once.
+expect_reported_once() {
+    for report in "$@"; do
+        [ "$(grep -cF "$report" system.log)" -eq 1 ] || fail "not reported exactly once: $report"
+    done
+}
+
 # expect_log_closed: system.log ends with the console's two closing lines.
 expect_log_closed() {
     [ "$(tail -n 2 system.log | tr -d '\r')" = $'Console::DeInit> Closing console\n---------------------------------------------' ] ||
@@ -159,17 +166,15 @@ case "$case_name" in
         mkdir data/sub
         ln -s .. data/sub/up
         run 0 KEZ_SCREENSHOT="$work/shot.png"
-        for report in "File \"data/binary.kas\" is damaged: section 'x' has no valid resource type!" \
-                      "Couldn't open file \"data/dangling.kas\"!" \
-                      "File \"data/empty.kas\" is damaged: it is too short to hold a resource file's magic!" \
-                      "File \"data/huge.kbi\" is damaged: its directory runs past its end!" \
-                      "D3DXGetImageInfoFromFile('data/rainbow.png', &info) failed" \
-                      "Directory \"data/sub/up\" leads back into \"data\"; it is skipped." \
-                      "File \"data/truncated.kbi\" is damaged: its directory runs past its end!" \
-                      "Added resource named \"goodTexture\", filename \"data/good.kas\", type Texture, version 0." \
-                      "Added resource named \"good\", filename \"data/good.png\", type Texture, version 0."; do
-            [ "$(grep -cF "$report" system.log)" -eq 1 ] || fail "not reported exactly once: $report"
-        done
+        expect_reported_once "File \"data/binary.kas\" is damaged: section 'x' has no valid resource type!" \
+            "Couldn't open file \"data/dangling.kas\"!" \
+            "File \"data/empty.kas\" is damaged: it is too short to hold a resource file's magic!" \
+            "File \"data/huge.kbi\" is damaged: its directory runs past its end!" \
+            "D3DXGetImageInfoFromFile('data/rainbow.png', &info) failed" \
+            "Directory \"data/sub/up\" leads back into \"data\"; it is skipped." \
+            "File \"data/truncated.kbi\" is damaged: its directory runs past its end!" \
+            "Added resource named \"goodTexture\", filename \"data/good.kas\", type Texture, version 0." \
+            "Added resource named \"good\", filename \"data/good.png\", type Texture, version 0."
         [ "$(png_size shot.png)" = "800 600" ] || fail "no frame was drawn"
         expect_log_closed
         ;;
@@ -267,11 +272,9 @@ case "$case_name" in
         ln -s /dev/zero data/rainbow.png
         ln -s /dev/zero data/zero.kas
         run 0 timeout 60 env kezLibDataDir="$work/sys" KEZ_SCREENSHOT="$work/shot.png"
-        for report in "Couldn't open file \"data/pipe.kas\"!" "Couldn't open file \"data/zero.kas\"!" \
-                      "Compiling '$work/sys/shared.fx': $work/sys/shared.fx: not a regular file" \
-                      "D3DXGetImageInfoFromFile('data/rainbow.png', &info) failed"; do
-            [ "$(grep -cF "$report" system.log)" -eq 1 ] || fail "not reported exactly once: $report"
-        done
+        expect_reported_once "Couldn't open file \"data/pipe.kas\"!" "Couldn't open file \"data/zero.kas\"!" \
+            "Compiling '$work/sys/shared.fx': $work/sys/shared.fx: not a regular file" \
+            "D3DXGetImageInfoFromFile('data/rainbow.png', &info) failed"
         [ "$(png_size shot.png)" = "800 600" ] || fail "no frame was drawn"
         expect_log_closed
         ;;
