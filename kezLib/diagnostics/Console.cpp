@@ -117,7 +117,10 @@ std::string FormatLine(const char* format, va_list arguments) {
     std::string line;
     for (const char* at = format; *at != '\0'; ++at) {
         if (*at != '%') {
-            line += *at;
+            const char* run = std::strchr(at, '%');
+            if (run == nullptr) run = at + std::strlen(at);
+            line.append(at, static_cast<std::size_t>(run - at));
+            at = run - 1;
             continue;
         }
         const char* start = at++;
@@ -155,11 +158,11 @@ std::string FormatLine(const char* format, va_list arguments) {
                 break;
             case 'p': AppendConversion(line, spec, va_arg(arguments, void*)); break;
             case 's': {
-                std::string text;
-                AppendConversion(text, spec, va_arg(arguments, const char*));
-                for (char c : text) {
-                    line += c;
-                    if (c == '$') line += '$';
+                const std::size_t from = line.size();
+                AppendConversion(line, spec, va_arg(arguments, const char*));
+                for (std::size_t dollar = line.find('$', from); dollar != std::string::npos;
+                     dollar = line.find('$', dollar + 2)) {
+                    line.insert(dollar, 1, '$');
                 }
                 break;
             }

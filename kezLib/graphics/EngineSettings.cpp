@@ -6,6 +6,7 @@
 #include "win32/win32.h"
 
 #include <string>
+#include <string_view>
 
 using namespace win32;
 
@@ -49,12 +50,10 @@ bool ReadText(const char* fileName, std::string& text) {
                        kLargestSettingsFile);
         return false;
     }
-    std::string raw;
-    char chunk[65536];
-    DWORD read = 0;
-    while (raw.size() <= kLargestSettingsFile && ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
-        raw.append(chunk, read);
-    }
+    std::string raw(size, '\0');
+    DWORD done = 0, read = 0;
+    while (done < size && ReadFile(file, &raw[done], size - done, &read, nullptr) && read > 0) done += read;
+    raw.resize(done);
     CloseHandle(file);
     const std::size_t start = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     text.clear();
@@ -94,12 +93,12 @@ void LoadSettings(const char* fileName) {
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        const std::string_view line(text.data() + start, end - start);
         start = end + 1;
         std::size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        std::string key = line.substr(0, equals);
-        std::int32_t value = kez::ParseInt(line.substr(equals + 1));
+        if (equals == std::string_view::npos) continue;
+        std::string key(line.substr(0, equals));
+        std::int32_t value = kez::ParseInt(std::string(line.substr(equals + 1)));
         bool known = false;
         for (const SettingKey& setting : kKeys) {
             if (key != setting.key) continue;
