@@ -67,12 +67,14 @@ void OrbiscaApp::Navigate() {
             const double x1 = (boxX1 * 2 * halfExtentX) / width + left;
             const double y0 = (boxY0 * 2 * halfExtentY) / height + top;
             const double y1 = (boxY1 * 2 * halfExtentY) / height + top;
+            const double boxCentreX = (x1 + x0) * 0.5, boxCentreY = (y1 + y0) * 0.5;
+            const double boxHalfX = (x1 - x0) * 0.5, boxHalfY = (y1 - y0) * 0.5;
             // A box reaching far beyond the picture can zoom out as well.
-            if (ViewAllowed((x1 + x0) * 0.5, (y1 + y0) * 0.5, std::max(x1 - x0, y1 - y0) * 0.5)) {
-                centreX = (x1 + x0) * 0.5;
-                centreY = (y1 + y0) * 0.5;
-                halfExtentX = (x1 - x0) * 0.5;
-                halfExtentY = (y1 - y0) * 0.5;
+            if (ViewAllowed(boxCentreX, boxCentreY, std::max(boxHalfX, boxHalfY))) {
+                centreX = boxCentreX;
+                centreY = boxCentreY;
+                halfExtentX = boxHalfX;
+                halfExtentY = boxHalfY;
                 rebuild = true;
             }
         }

@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/FrameDrivers.h"
 #include "diagnostics/Console.h"
+#include "diagnostics/SystemErrorText.h"
 #include "graphics/KEZD3DEngine.h"
 #include "gui/Window.h"
 #include "input/Input.h"
@@ -60,13 +61,7 @@ bool SubsystemWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LR
 }  // namespace
 
 void ShowLastErrorBox() {
-    char* systemText = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                   nullptr, GetLastError(), 0, reinterpret_cast<LPSTR>(&systemText), 0, nullptr);
-    std::string text = systemText ? systemText : "";
-    LocalFree(systemText);
-    MessageBoxA(nullptr, text.c_str(), "Application Error!", MB_ICONWARNING);
+    MessageBoxA(nullptr, LastSystemErrorText().c_str(), "Application Error!", MB_ICONWARNING);
 }
 
 bool AppStartup(char* commandLine, HINSTANCE instance) {

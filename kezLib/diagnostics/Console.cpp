@@ -104,9 +104,9 @@ bool ValidHandle(HANDLE handle) { return handle != nullptr && handle != INVALID_
 
 // One conversion of a printf format, formatted on its own.
 template <class Value>
-void AppendConversion(std::string& line, const std::string& spec, Value value) {
+void AppendConversion(std::string& line, const std::string& directive, Value value) {
     char buffer[Console::LineBufferSize];
-    int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    int length = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     if (length > 0) line.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
 }
 
@@ -137,36 +137,36 @@ std::string FormatLine(const char* format, va_list arguments) {
             if (*at == 'z') size = true;
         }
         if (*at == '\0') break;
-        const std::string spec(start, static_cast<std::size_t>(at - start + 1));
+        const std::string directive(start, static_cast<std::size_t>(at - start + 1));
         switch (*at) {
             case '%': line += '%'; break;
             case 'd': case 'i':
-                if (size) AppendConversion(line, spec, va_arg(arguments, std::ptrdiff_t));
-                else if (longs >= 2) AppendConversion(line, spec, va_arg(arguments, long long));
-                else if (longs == 1) AppendConversion(line, spec, va_arg(arguments, long));
-                else AppendConversion(line, spec, va_arg(arguments, int));
+                if (size) AppendConversion(line, directive, va_arg(arguments, std::ptrdiff_t));
+                else if (longs >= 2) AppendConversion(line, directive, va_arg(arguments, long long));
+                else if (longs == 1) AppendConversion(line, directive, va_arg(arguments, long));
+                else AppendConversion(line, directive, va_arg(arguments, int));
                 break;
             case 'u': case 'x': case 'X': case 'o':
-                if (size) AppendConversion(line, spec, va_arg(arguments, std::size_t));
-                else if (longs >= 2) AppendConversion(line, spec, va_arg(arguments, unsigned long long));
-                else if (longs == 1) AppendConversion(line, spec, va_arg(arguments, unsigned long));
-                else AppendConversion(line, spec, va_arg(arguments, unsigned int));
+                if (size) AppendConversion(line, directive, va_arg(arguments, std::size_t));
+                else if (longs >= 2) AppendConversion(line, directive, va_arg(arguments, unsigned long long));
+                else if (longs == 1) AppendConversion(line, directive, va_arg(arguments, unsigned long));
+                else AppendConversion(line, directive, va_arg(arguments, unsigned int));
                 break;
-            case 'c': AppendConversion(line, spec, va_arg(arguments, int)); break;
+            case 'c': AppendConversion(line, directive, va_arg(arguments, int)); break;
             case 'f': case 'F': case 'g': case 'G': case 'e': case 'E':
-                AppendConversion(line, spec, va_arg(arguments, double));
+                AppendConversion(line, directive, va_arg(arguments, double));
                 break;
-            case 'p': AppendConversion(line, spec, va_arg(arguments, void*)); break;
+            case 'p': AppendConversion(line, directive, va_arg(arguments, void*)); break;
             case 's': {
                 const std::size_t from = line.size();
-                AppendConversion(line, spec, va_arg(arguments, const char*));
+                AppendConversion(line, directive, va_arg(arguments, const char*));
                 for (std::size_t dollar = line.find('$', from); dollar != std::string::npos;
                      dollar = line.find('$', dollar + 2)) {
                     line.insert(dollar, 1, '$');
                 }
                 break;
             }
-            default: line.append(spec); break;  // not a conversion this console knows: as written
+            default: line.append(directive); break;  // not a conversion this console knows: as written
         }
         if (line.size() >= Console::LineBufferSize) break;
     }

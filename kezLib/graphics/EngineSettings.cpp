@@ -2,6 +2,7 @@
 #include "graphics/EngineSettings.h"
 
 #include "diagnostics/Console.h"
+#include "diagnostics/SystemErrorText.h"
 #include "resources/TextHelpers.h"
 #include "win32/win32.h"
 
@@ -65,15 +66,24 @@ bool ReadText(const char* fileName, std::string& text) {
     return true;
 }
 
-// The system's text for the last failure.
-std::string LastErrorText() {
-    char* systemText = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                   nullptr, GetLastError(), 0, reinterpret_cast<LPSTR>(&systemText), 0, nullptr);
-    std::string text = systemText ? systemText : "";
-    LocalFree(systemText);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
+// Writes the text to a new file beside `fileName` and puts it in that file's place in one step,
+// so that a failure at any point leaves the old file as it was. Returns the system's reason for
+// a failure, empty on success.
+std::string ReplaceFile(const char* fileName, const std::string& text) {
+    const std::string temporary = std::string(fileName) + ".new";
+    DeleteFileA(temporary.c_str());  // left by a run that ended half way
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return kez::Trim(LastSystemErrorText());
+    DWORD written = 0;
+    const bool whole = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                       written == text.size() && FlushFileBuffers(file);
+    std::string reason = whole ? std::string() : kez::Trim(LastSystemErrorText());
+    CloseHandle(file);
+    if (whole && !MoveFileExA(temporary.c_str(), fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        reason = kez::Trim(LastSystemErrorText());
+    }
+    if (!reason.empty()) DeleteFileA(temporary.c_str());
+    return reason;
 }
 
 void ReportSaveFailure(const char* fileName, const std::string& reason) {
@@ -119,24 +129,9 @@ bool SaveSettings(const char* fileName) {
                                             : (g_engineSettings.*setting.flag ? 1 : 0);
         text += std::string(setting.key) + "=" + std::to_string(value) + "\r\n";
     }
-    // The new file is written whole beside the old one and then takes its name in one step, so
-    // a failure at any point leaves the old file as it was.
-    const std::string temporary = std::string(fileName) + ".new";
-    DeleteFileA(temporary.c_str());  // left by a run that ended half way
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    bool saved = file != INVALID_HANDLE_VALUE;
-    if (saved) {
-        DWORD written = 0;
-        saved = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                written == text.size() && FlushFileBuffers(file);
-        const std::string reason = saved ? std::string() : LastErrorText();
-        CloseHandle(file);
-        saved = saved && MoveFileExA(temporary.c_str(), fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!saved) ReportSaveFailure(fileName, reason.empty() ? LastErrorText() : reason);
-        if (!saved) DeleteFileA(temporary.c_str());
-        return saved;
-    }
-    ReportSaveFailure(fileName, LastErrorText());
+    const std::string reason = ReplaceFile(fileName, text);
+    if (reason.empty()) return true;
+    ReportSaveFailure(fileName, reason);
     return false;
 }
 
