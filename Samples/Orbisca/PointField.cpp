@@ -15,11 +15,13 @@ void PointField::StartPoint(PointStorage& storage, int row, int column, double l
         storage.SetZ(index, 0.0, 0.0);
     }
     storage.SetCount(index, 0);
+    settled.MakeLive(index);
 }
 
 void PointField::SetupField(double left, double top, double right, double bottom) {
     PointStorage fresh;
     fresh.Allocate(kPoints);
+    settled.Reset(kPoints);
     std::unique_ptr<std::int32_t[]> list(new std::int32_t[kPoints]);
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) {
@@ -33,7 +35,9 @@ void PointField::SetupField(double left, double top, double right, double bottom
     maxEscape = 0;
     iterationCount = 0;
     activeCount = kPoints;
+    settledCount = 0;
     minEscape = 0xFFFFFFFFu;
+    escapeRevision += 1;
 }
 
 const PointStorage& PointField::Points() const {
@@ -43,7 +47,22 @@ const PointStorage& PointField::Points() const {
 
 PointStorage& PointField::MutablePoints() {
     Synchronise();
+    escapeRevision += 1;
     return points;
+}
+
+PointField::PointState PointField::State(int i) const {
+    const PointStorage& grid = Points();
+    PointState state{grid.ZRe(i), grid.ZIm(i), grid.Count(i)};
+    if (!settled.IsSettled(i)) return state;
+    const std::uint64_t passesSince =
+        static_cast<std::uint64_t>(iterationCount / PointStorage::kStepsPerPass) - settled.SettledAt(i);
+    state.count += static_cast<std::uint32_t>(passesSince);
+    const std::uint64_t steps = passesSince * PointStorage::kStepsPerPass % settled.CycleLength(i);
+    for (std::uint64_t step = 0; step < steps; ++step) {
+        PointStorage::Step(state.zRe, state.zIm, grid.CRe(i), grid.CIm(i));
+    }
+    return state;
 }
 
 void PointField::Synchronise() const {
@@ -55,20 +74,24 @@ void PointField::Synchronise() const {
 void PointField::RelistPoints() {
     Synchronise();
     activeCount = 0;
+    settledCount = 0;
     minEscape = 0xFFFFFFFFu;
     maxEscape = 0;
+    escapeRevision += 1;
     for (int i = 0; i < kPoints; ++i) {
         std::uint32_t count = points.Count(i);
         if (count & kEscaped) {
             std::uint32_t passes = count & kCountMask;
             if (passes < minEscape) minEscape = passes;
             if (passes > maxEscape) maxEscape = passes;
+        } else if (settled.IsSettled(i)) {
+            settledCount += 1;
         } else {
             activeList[kPoints - 1 - activeCount] = i;
             activeCount += 1;
         }
     }
-    convergingCount = activeCount;
+    convergingCount = activeCount + settledCount;
     for (int p = 0; p < kPoints - activeCount; ++p) activeList[p] = -1;
     points.Gather(activeList.get(), kPoints - activeCount, kPoints);
 }
@@ -85,6 +108,7 @@ void PointField::ShiftPoints(int dx, int dy, double left, double top, double rig
             const int sourceColumn = column + dx;
             if (sourceColumn < 0 || sourceColumn >= kSide) continue;
             points.CopyPoint(sourceRow * kSide + sourceColumn, row * kSide + column);
+            settled.Copy(sourceRow * kSide + sourceColumn, row * kSide + column);
         }
     }
     const int firstNewRow = dy < 0 ? 0 : kSide - dy, lastNewRow = dy < 0 ? -dy - 1 : kSide - 1;

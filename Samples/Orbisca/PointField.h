@@ -1,9 +1,12 @@
 // The explorer's point field: 512 x 512 sample points of the plane, each with its orbit value z,
 // its c and its escape count, and the active list that keeps the points still iterating at its
-// end. The storage and the pass come from the kernel the program is built with.
+// end. The storage and the pass come from the kernel the program is built with. A point found on
+// an exact cycle settles (Settling.h): it leaves the active list but still counts as converging,
+// and State gives what full iteration would have made of it.
 #pragma once
 
 #include "PointStorage.h"
+#include "Settling.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +24,8 @@ public:
     void SetupField(double left, double top, double right, double bottom);
     // Advances every active point by one pass of the kernel and compacts the active list.
     void IterateOrbisca();
-    // Rebuilds the active list and the escape-count range from the points.
+    // Rebuilds the active list (the points neither escaped nor settled), the settled count and
+    // the escape-count range from the points.
     void RelistPoints();
     // Moves every point by (-dx, -dy) grid cells, keeping its whole state, and starts the
     // uncovered rows and columns afresh over the rectangle of the moved view; then relists.
@@ -31,10 +35,22 @@ public:
     // counts more passes than the field has run since its set-up, so the field stops there.
     bool CountsFull() const { return iterationCount / PointStorage::kStepsPerPass >= kCountMask; }
 
-    // The grid (z, c and count of every point), up to date with the last pass.
+    // The grid (z, c and count of every point), up to date with the last pass; a settled point
+    // as it was when it settled.
     const PointStorage& Points() const;
-    // The grid for changing points by hand; RelistPoints must follow.
+    // The grid for changing points by hand; RelistPoints must follow. A point whose z, c or
+    // count is changed must be made live again (MakeLive).
     PointStorage& MutablePoints();
+
+    // What every pass so far has made of point i: its z and count, for a settled point carried
+    // on along its cycle (at most one cycle of steps).
+    struct PointState {
+        double zRe, zIm;
+        std::uint32_t count;
+    };
+    PointState State(int i) const;
+    bool IsSettled(int i) const { return settled.IsSettled(i); }
+    void MakeLive(int i) { settled.MakeLive(i); }
 
     // The pass variants this machine can run (for the batched kernel one per vector width), the
     // fastest first, and the choice of one; every variant computes the same bits.
@@ -44,9 +60,12 @@ public:
     std::unique_ptr<std::int32_t[]> activeList;  // point indices; the active ones at the end
     std::int32_t activeCount = 0;       // points still being iterated
     std::int64_t iterationCount = 0;    // iterations applied since the last set-up
-    std::int32_t convergingCount = 0;   // active points after the last pass or relist
+    std::int32_t convergingCount = 0;   // active and settled points after the last pass or relist
+    std::int32_t settledCount = 0;      // points that left the active list on a cycle
     std::uint32_t minEscape = 0;        // smallest escape count; 0xFFFFFFFF when none
     std::uint32_t maxEscape = 0;        // largest escape count; 0 when none
+    // Changes whenever a point may have escaped or the points were rebuilt, moved or changed.
+    std::uint64_t escapeRevision = 0;
 
 private:
     // Writes the pass's working copy back into the grid when the grid is behind.
@@ -54,9 +73,10 @@ private:
 
     mutable PointStorage points;
     mutable bool gridBehind = false;  // a pass has run since the grid was last brought up to date
+    settling::SettledPoints settled;
 
     // Gives the point at (row, column) the c of that grid cell of the rectangle, z as at
-    // set-up and count 0.
-    static void StartPoint(PointStorage& storage, int row, int column, double left, double top,
-                           double right, double bottom);
+    // set-up, count 0, live.
+    void StartPoint(PointStorage& storage, int row, int column, double left, double top, double right,
+                    double bottom);
 };

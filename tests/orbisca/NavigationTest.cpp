@@ -50,7 +50,8 @@ protected:
     }
     PointState Point(int index) const {
         const PointStorage& p = app.field.Points();
-        return {p.ZRe(index), p.ZIm(index), p.CRe(index), p.CIm(index), p.Count(index)};
+        const PointField::PointState state = app.field.State(index);
+        return {state.zRe, state.zIm, p.CRe(index), p.CIm(index), state.count};
     }
     void ExpectFreshFieldOverView() {
         EXPECT_EQ(app.field.iterationCount, 0);

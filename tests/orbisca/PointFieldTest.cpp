@@ -1,6 +1,7 @@
 // The point field with the kernel this suite is built with (the suite is built once per
 // kernel): set-up, passes compared bit for bit with a plain one-point-at-a-time evaluation of
-// the step rules, the active-list invariant, odd counts, escapes and relisting.
+// the step rules (settled points included), the active-list invariant, odd counts, escapes,
+// settling and relisting.
 #include "PointField.h"
 #include "support/ReferenceOrbit.h"
 
@@ -29,7 +30,8 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 using testsupport::GridValue;
 
-// The last activeCount entries are exactly the points not escaped; everything before is -1.
+// The last activeCount entries are exactly the points neither escaped nor settled; everything
+// before is -1; the settled points and the active ones are the converging ones.
 void ExpectActiveListInvariant(const PointField& field) {
     std::vector<int> listed(field.activeList.get() + kPoints - field.activeCount,
                             field.activeList.get() + kPoints);
@@ -38,10 +40,27 @@ void ExpectActiveListInvariant(const PointField& field) {
     }
     std::sort(listed.begin(), listed.end());
     std::vector<int> active;
+    int settled = 0;
     for (int i = 0; i < kPoints; ++i) {
-        if ((field.Points().Count(i) & PointField::kEscaped) == 0) active.push_back(i);
+        if (field.IsSettled(i)) {
+            ASSERT_EQ(field.Points().Count(i) & PointField::kEscaped, 0u) << "settled point " << i << " escaped";
+            ++settled;
+        } else if ((field.Points().Count(i) & PointField::kEscaped) == 0) {
+            active.push_back(i);
+        }
     }
     ASSERT_EQ(listed, active);
+    ASSERT_EQ(field.settledCount, settled);
+    ASSERT_EQ(field.convergingCount, field.activeCount + field.settledCount);
+}
+
+// Point i of the field, as every pass so far would have made it, against the plain evaluation.
+template <class Expected>
+void ExpectSameState(const PointField& field, int i, const Expected& expected) {
+    const PointField::PointState state = field.State(i);
+    ASSERT_EQ(state.count, expected.Flagged()) << "point " << i << (field.IsSettled(i) ? " (settled)" : "");
+    ASSERT_TRUE(SameBits(state.zRe, expected.zRe)) << "point " << i << (field.IsSettled(i) ? " (settled)" : "");
+    ASSERT_TRUE(SameBits(state.zIm, expected.zIm)) << "point " << i << (field.IsSettled(i) ? " (settled)" : "");
 }
 
 TEST(PointFieldTest, SetupFillsTheGridFromTheRectangle) {
@@ -79,15 +98,12 @@ TEST(PointFieldTest, PassesMatchThePlainEvaluationBitForBit) {
         field.IterateOrbisca();
         for (ReferencePoint& point : reference) point.Pass();
         ASSERT_NO_FATAL_FAILURE(ExpectActiveListInvariant(field)) << "after pass " << pass;
-        ASSERT_EQ(field.convergingCount, field.activeCount);
     }
     int escaped = 0;
     std::uint32_t minEscape = 0xFFFFFFFFu, maxEscape = 0;
     for (int i = 0; i < kPoints; ++i) {
         const ReferencePoint& point = reference[i];
-        ASSERT_EQ(field.Points().Count(i), point.Flagged()) << "point " << i;
-        ASSERT_TRUE(SameBits(field.Points().ZRe(i), point.zRe)) << "point " << i;
-        ASSERT_TRUE(SameBits(field.Points().ZIm(i), point.zIm)) << "point " << i;
+        ASSERT_NO_FATAL_FAILURE(ExpectSameState(field, i, point));
         if (point.escaped) {
             ++escaped;
             minEscape = std::min(minEscape, point.count);
@@ -96,7 +112,8 @@ TEST(PointFieldTest, PassesMatchThePlainEvaluationBitForBit) {
     }
     EXPECT_GT(escaped, 0);
     EXPECT_LT(escaped, kPoints);
-    EXPECT_EQ(field.activeCount, kPoints - escaped);
+    EXPECT_EQ(field.convergingCount, kPoints - escaped);
+    EXPECT_GT(field.settledCount, 0) << "the main cardioid's points settle on cycles";
     EXPECT_EQ(field.iterationCount, passes * PointStorage::kStepsPerPass);
     if (!kBatched) {
         // The serial pass keeps the escape range as points escape.
@@ -132,12 +149,10 @@ TEST(PointFieldTest, EveryPassVariantComputesThePlainEvaluationsBits) {
             reference.Shift(dx, dy, left, top, right, bottom);
         }
         for (int i = 0; i < kPoints; ++i) {
-            const auto& expected = reference.points[static_cast<std::size_t>(i)];
-            ASSERT_EQ(field.Points().Count(i), expected.Flagged()) << variant << " point " << i;
-            ASSERT_TRUE(SameBits(field.Points().ZRe(i), expected.zRe)) << variant << " point " << i;
-            ASSERT_TRUE(SameBits(field.Points().ZIm(i), expected.zIm)) << variant << " point " << i;
+            ASSERT_NO_FATAL_FAILURE(ExpectSameState(field, i, reference.points[static_cast<std::size_t>(i)])) << variant;
         }
         ASSERT_NO_FATAL_FAILURE(ExpectActiveListInvariant(field)) << variant;
+        EXPECT_GT(field.settledCount, 0) << variant << ": points settled, and pans kept them";
 
         // Far points: every one escapes at once with a huge, infinite or NaN z.
         PointField far;
@@ -159,6 +174,81 @@ TEST(PointFieldTest, EveryPassVariantComputesThePlainEvaluationsBits) {
     }
     PointField::UsePassVariant(PointField::PassVariants().front());
     omp_set_num_threads(omp_get_num_procs());
+}
+
+// Grid points followed by the plain evaluation through passes and pans: the points of the
+// grid that the reference keeps, by their current index.
+struct FollowedPoints {
+    std::vector<std::pair<int, ReferencePoint>> points;
+
+    void Pass() {
+        for (auto& followed : points) followed.second.Pass();
+    }
+    // After the field moved its points by (-dx, -dy) cells: where each followed point went.
+    void Shift(int dx, int dy) {
+        std::vector<std::pair<int, ReferencePoint>> kept;
+        for (const auto& followed : points) {
+            const int row = followed.first / 512 - dy, column = followed.first % 512 - dx;
+            if (row >= 0 && row < 512 && column >= 0 && column < 512) kept.emplace_back(row * 512 + column, followed.second);
+        }
+        points = std::move(kept);
+    }
+};
+
+// Thousands of passes with pans between, in every pass variant: settled points stay settled
+// through the pans, and what the field shows of every point (z and count, a settled point's
+// carried on along its cycle) is the plain evaluation's, bit for bit, at every pan. c = 0 is a
+// fixed point at once; c = 0.25 and c = -0.75 approach their fixed point and cycle only like
+// 1/n, so their z keeps changing by less and less but never repeats within these passes: they
+// must stay live.
+TEST(PointFieldTest, SettledPointsShowWhatFullIterationGivesThroughThousandsOfPassesAndPans) {
+    const int zero = 256 * 512 + 256, quarter = 256 * 512 + 320, threeQuarters = 256 * 512 + 64;
+    for (const std::string& variant : PointField::PassVariants()) {
+        SCOPED_TRACE(variant);
+        ASSERT_TRUE(PointField::UsePassVariant(variant));
+        PointField field;
+        double left = -1.0, top = -1.0, right = 1.0, bottom = 1.0;
+        field.SetupField(left, top, right, bottom);
+        FollowedPoints followed;
+        for (int i = 0; i < kPoints; i += 53) followed.points.emplace_back(i, ReferencePoint(field.Points().CRe(i), field.Points().CIm(i)));
+        for (const int special : {zero, quarter, threeQuarters}) {
+            followed.points.emplace_back(special, ReferencePoint(field.Points().CRe(special), field.Points().CIm(special)));
+        }
+        ASSERT_EQ(field.Points().CRe(quarter), 0.25);
+        ASSERT_EQ(field.Points().CRe(threeQuarters), -0.75);
+        ASSERT_EQ(field.Points().CRe(zero), 0.0);
+        ASSERT_EQ(field.Points().CIm(zero), 0.0);
+        const int kRounds = 6, kPassesPerRound = 700;
+        int movedRows = 0, movedColumns = 0;  // how far the pans moved every kept point
+        for (int round = 0; round < kRounds; ++round) {
+            for (int pass = 0; pass < kPassesPerRound; ++pass) field.IterateOrbisca();
+            for (int pass = 0; pass < kPassesPerRound; ++pass) followed.Pass();
+            for (const auto& point : followed.points) ASSERT_NO_FATAL_FAILURE(ExpectSameState(field, point.first, point.second)) << "round " << round;
+            ASSERT_NO_FATAL_FAILURE(ExpectActiveListInvariant(field)) << "round " << round;
+            const int settledBefore = field.settledCount;
+            const int dx = round % 2 == 0 ? 1 : -1, dy = round % 3 == 0 ? -1 : 1;
+            const double stepX = (right - left) / 512, stepY = (bottom - top) / 512;
+            left += dx * stepX, right += dx * stepX, top += dy * stepY, bottom += dy * stepY;
+            // The points that settled and stay in view stay settled.
+            std::vector<int> settledKept;
+            for (int i = 0; i < kPoints; ++i) {
+                const int row = i / 512 - dy, column = i % 512 - dx;
+                if (field.IsSettled(i) && row >= 0 && row < 512 && column >= 0 && column < 512) settledKept.push_back(row * 512 + column);
+            }
+            field.ShiftPoints(dx, dy, left, top, right, bottom);
+            followed.Shift(dx, dy);
+            movedRows -= dy;
+            movedColumns -= dx;
+            for (const int i : settledKept) ASSERT_TRUE(field.IsSettled(i)) << "round " << round << " point " << i;
+            EXPECT_GT(settledBefore, kPoints / 10) << "round " << round;
+        }
+        const int shift = movedRows * 512 + movedColumns;
+        EXPECT_TRUE(field.IsSettled(zero + shift));
+        EXPECT_FALSE(field.IsSettled(quarter + shift)) << "c = 0.25 only nearly repeats";
+        EXPECT_FALSE(field.IsSettled(threeQuarters + shift)) << "c = -0.75 only nearly repeats";
+        EXPECT_EQ(field.State(quarter + shift).count, static_cast<std::uint32_t>(kRounds * kPassesPerRound));
+    }
+    PointField::UsePassVariant(PointField::PassVariants().front());
 }
 
 TEST(PointFieldTest, PointsOutsideRadiusTwoEscapeInTheirFirstPass) {

@@ -1,8 +1,8 @@
 // The batched pass: the active points advance six steps in their working copy, in vectors as
-// wide as the processor has, the list split over the workers in contiguous ranges; the escaped
-// points are written back to the grid and compacted out of the list (by the workers, as they go,
-// when many escape at once). The order inside the active region is free; the points' states are
-// exact.
+// wide as the processor has, the list split over the workers in contiguous ranges; the points
+// that escaped or settled are written back to the grid and compacted out of the list (by the
+// workers, as they go, when many leave at once). The order inside the active region is free;
+// the points' states are exact.
 #include "PackPass.h"
 #include "PointField.h"
 
@@ -56,15 +56,15 @@ std::int32_t JoinSurvivorBlocks(const PointPack& pack, const PassReport& blocks,
     return end - front;
 }
 
-// After a pass with a few escapes (written back already): the survivors in front of the new front
-// of the active region take the places of the escaped points behind it, and the entries in
+// After a pass with a few leavers (written back already): the survivors in front of the new front
+// of the active region take the places of the leavers behind it, and the entries in
 // front of it are cleared.
-void DropEscaped(const PointPack& pack, const PassReport& report, std::int32_t first, std::int32_t newFront) {
+void DropLeavers(const PointPack& pack, const PassReport& report, std::int32_t first, std::int32_t newFront) {
     std::int32_t donor = first;
-    for (const std::vector<std::int32_t>& positions : report.escapedAt) {
+    for (const std::vector<std::int32_t>& positions : report.leftAt) {
         for (const std::int32_t place : positions) {
             if (place < newFront) continue;
-            while (pack.escaped[donor]) ++donor;
+            while (pack.leaving[donor]) ++donor;
             pack.Move(donor++, place);
         }
     }
@@ -105,10 +105,10 @@ bool PointField::UsePassVariant(const std::string& name) {
 }
 
 void PointField::IterateOrbisca() {
-    convergingCount = 0;
+    const std::int64_t passesAfter = iterationCount / PointStorage::kStepsPerPass + 1;
     if (activeCount > 0) {
         std::int32_t* list = activeList.get();
-        const PointPack pack = points.Pack(list);
+        const PointPack pack = points.Pack(list, settled.Lengths(), settled.Passes());
         const std::int32_t first = kPoints - activeCount;
         // A fresh field's first pass reads the grid and packs the survivors into the working copy.
         const PassKind kind = points.freshField          ? PassKind::kFreshField
@@ -117,17 +117,20 @@ void PointField::IterateOrbisca() {
         const bool compacting = kind != PassKind::kListEscapes;
         points.freshField = false;
         PassReport& report = points.passReport;
-        const std::int32_t escaped = ChosenPass()(pack, first, kPoints, kind, report);
-        // Many escapes now make many likely in the next pass too (a fresh field thins out fast).
-        points.compactInNextPass = escaped > activeCount / 8;
+        const PassPlan plan{kind, settling::IsCheckPass(passesAfter), static_cast<std::uint32_t>(passesAfter)};
+        const std::int32_t left = ChosenPass()(pack, first, kPoints, plan, report);
+        // Many leaving now make many likely in the next pass too (a fresh field thins out fast).
+        points.compactInNextPass = left > activeCount / 8;
         if (compacting) {
             activeCount = JoinSurvivorBlocks(pack, report, first, kPoints);
-        } else if (escaped > 0) {
-            DropEscaped(pack, report, first, first + escaped);
-            activeCount -= escaped;
+        } else if (left > 0) {
+            DropLeavers(pack, report, first, first + left);
+            activeCount -= left;
         }
+        settledCount += report.settled;
+        if (left > report.settled) escapeRevision += 1;
         gridBehind = true;
     }
     iterationCount += PointStorage::kStepsPerPass;
-    convergingCount = activeCount;
+    convergingCount = activeCount + settledCount;
 }

@@ -4,16 +4,23 @@
 
 #include "PointStorage.h"
 
-// How a pass deals with its escapes.
+// How a pass deals with the points that leave the list.
 enum class PassKind {
     kListEscapes,  // writes them back and lists their positions in the report
     kCompact,      // writes them back; each worker packs the survivors of its part as it goes
     kFreshField,   // kCompact on a fresh field: reads only c from the grid (z = c, count 0)
 };
 
-// Advances the working copy's list positions begin..end by one pass; returns how many escaped.
-using PackPassFunction = int (*)(PointPack pack, int begin, int end, PassKind kind, PassReport& report);
+struct PassPlan {
+    PassKind kind;
+    bool checkCycles;           // whether this pass looks for points on an exact cycle
+    std::uint32_t passesAfter;  // the field's pass count once this pass is done
+};
 
-int PackPassAvx512(PointPack pack, int begin, int end, PassKind kind, PassReport& report);  // 8 lanes, AVX-512F
-int PackPassAvx2(PointPack pack, int begin, int end, PassKind kind, PassReport& report);    // 4 lanes, AVX2
-int PackPassSse2(PointPack pack, int begin, int end, PassKind kind, PassReport& report);    // 2 lanes, any x86-64
+// Advances the working copy's list positions begin..end by one pass; returns how many left the
+// list (escaped, or settled on a cycle: report.settled of them).
+using PackPassFunction = int (*)(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report);
+
+int PackPassAvx512(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report);  // 8 lanes, AVX-512F
+int PackPassAvx2(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report);    // 4 lanes, AVX2
+int PackPassSse2(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report);    // 2 lanes, any x86-64

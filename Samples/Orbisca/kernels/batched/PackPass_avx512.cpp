@@ -3,6 +3,6 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-int PackPassAvx512(PointPack pack, int begin, int end, PassKind kind, PassReport& report) {
-    return pack_step::AdvanceRange<8, 6>(pack, begin, end, kind, report);
+int PackPassAvx512(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report) {
+    return pack_step::AdvanceRange<8, 6>(pack, begin, end, plan, report);
 }

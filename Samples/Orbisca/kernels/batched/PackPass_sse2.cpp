@@ -3,6 +3,6 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-int PackPassSse2(PointPack pack, int begin, int end, PassKind kind, PassReport& report) {
-    return pack_step::AdvanceRange<2, 4>(pack, begin, end, kind, report);
+int PackPassSse2(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report) {
+    return pack_step::AdvanceRange<2, 4>(pack, begin, end, plan, report);
 }

@@ -1,10 +1,12 @@
 // The batched pass over the working copy: every active point gains one pass in its count and
 // advances six steps, zRe' = (zRe*zRe - zIm*zIm) + cRe, zIm' = (zIm*zRe)*2 + cIm, in double
 // precision, W points to a vector and U vectors in flight; then the escape test: |z|^2 >= 4 or not a number.
+// On a check pass, also the cycle check of Settling.h against each point's saved z.
 // Compiled once per instruction set (PackPass_*.cpp), each with its own vector width.
 #pragma once
 
 #include "PackPass.h"
+#include "Settling.h"
 
 #include <omp.h>
 
@@ -42,6 +44,11 @@ template <int W>
 struct FlagsOf {
     typedef std::uint8_t type __attribute__((vector_size(W)));
 };
+// The bits of W doubles, for exact comparison.
+template <int W>
+struct BitsOf {
+    typedef std::int64_t type __attribute__((vector_size(W * 8)));
+};
 static_assert(sizeof(Vector<8>) == 64, "eight lanes");
 
 // Six steps of U vectors, in registers (fully unrolled, so that they stay there).
@@ -67,8 +74,10 @@ inline __attribute__((always_inline)) typename FlagsOf<W>::type EscapeFlags(Vect
     return __builtin_convertvector(~bounded, typename FlagsOf<W>::type) & 1;
 }
 
-// Advances the block of the working copy at `at` in place and sets its escape flags.
-template <int W, int U>
+// Advances the block of the working copy at `at` in place and sets its leave flags. With
+// kCheck, a point still inside whose z has the saved z's bits settles, and the saved z of the
+// points at a saving check becomes their z.
+template <int W, int U, bool kCheck>
 inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, int at) {
     Vector<W> zRe[U], zIm[U], cRe[U], cIm[U];
 #pragma GCC unroll 8
@@ -80,16 +89,32 @@ inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, i
     }
     Steps<W, U>(zRe, zIm, cRe, cIm);
     using Counts = typename CountsOf<W>::type;
+    using Bits = typename BitsOf<W>::type;
 #pragma GCC unroll 8
     for (int u = 0; u < U; ++u) {
         std::memcpy(pack.zRe + at + u * W, &zRe[u], sizeof(Vector<W>));
         std::memcpy(pack.zIm + at + u * W, &zIm[u], sizeof(Vector<W>));
-        const auto flags = EscapeFlags<W>(zRe[u], zIm[u]);
-        std::memcpy(pack.escaped + at + u * W, &flags, sizeof flags);
+        auto flags = EscapeFlags<W>(zRe[u], zIm[u]);
         Counts counts;
         std::memcpy(&counts, pack.count + at + u * W, sizeof counts);
         counts += 1;
         std::memcpy(pack.count + at + u * W, &counts, sizeof counts);
+        if constexpr (kCheck) {
+            Bits savedRe, savedIm;
+            std::memcpy(&savedRe, pack.savedZRe + at + u * W, sizeof savedRe);
+            std::memcpy(&savedIm, pack.savedZIm + at + u * W, sizeof savedIm);
+            const Bits re = reinterpret_cast<Bits>(zRe[u]), im = reinterpret_cast<Bits>(zIm[u]);
+            const Counts check = counts / settling::kCheckInterval;
+            const Bits saves = __builtin_convertvector((check & (check - 1)) == 0, Bits);
+            const Bits inside = reinterpret_cast<Bits>((zIm[u] * zIm[u] + zRe[u] * zRe[u]) < 4.0);
+            const Bits settles = (re == savedRe) & (im == savedIm) & ~saves & inside;
+            flags |= __builtin_convertvector(settles, typename FlagsOf<W>::type) & (PointPack::kLeaves | PointPack::kSettles);
+            savedRe = (re & saves) | (savedRe & ~saves);
+            savedIm = (im & saves) | (savedIm & ~saves);
+            std::memcpy(pack.savedZRe + at + u * W, &savedRe, sizeof savedRe);
+            std::memcpy(pack.savedZIm + at + u * W, &savedIm, sizeof savedIm);
+        }
+        std::memcpy(pack.leaving + at + u * W, &flags, sizeof flags);
     }
 }
 
@@ -139,44 +164,59 @@ inline __attribute__((always_inline)) int AdvanceFreshBlock(const PointPack& pac
         pack.zIm[write] = pack.gridZIm[at + k];
         pack.cRe[write] = pack.gridCRe[at + k];
         pack.cIm[write] = pack.gridCIm[at + k];
+        pack.savedZRe[write] = pack.gridZRe[at + k];
+        pack.savedZIm[write] = pack.gridZIm[at + k];
         pack.count[write] = 1u;
-        pack.escaped[write] = 0;
+        pack.leaving[write] = 0;
         pack.list[write] = at + k;
         --write;
     }
     return __builtin_popcountll(escaped);
 }
 
-// Writes the final state of the escaped points at `at` + the set bits of `escaped` into the grid,
-// flag included, so that the compaction after the pass only has to drop them, and adds their
-// positions to `positions` where given.
-inline __attribute__((always_inline)) void WriteBackEscaped(const PointPack& pack, int at, std::uint64_t escaped,
-                                                            std::vector<std::int32_t>* positions) {
-    for (; escaped != 0; escaped &= escaped - 1) {
-        const int p = at + __builtin_ctzll(escaped);
+// Writes the final state of the points at `at` + the set bits of `leaving` into the grid (an
+// escaped point with its flag, a settled one with its cycle), so that the compaction after the
+// pass only has to drop them; adds their positions to `positions` where given. Returns how many
+// settled.
+inline __attribute__((always_inline)) int WriteBackLeaving(const PointPack& pack, int at, std::uint64_t leaving,
+                                                           std::uint32_t passesAfter,
+                                                           std::vector<std::int32_t>* positions) {
+    int settled = 0;
+    for (; leaving != 0; leaving &= leaving - 1) {
+        const int p = at + __builtin_ctzll(leaving);
         const std::size_t index = static_cast<std::size_t>(pack.list[p]);
         pack.gridZRe[index] = pack.zRe[p];
         pack.gridZIm[index] = pack.zIm[p];
-        pack.gridCount[index] = pack.count[p] | 0x80000000u;
+        if (pack.leaving[p] & PointPack::kSettles) {
+            pack.gridCount[index] = pack.count[p];
+            pack.gridCycleLength[index] =
+                settling::CycleLength(pack.zRe[p], pack.zIm[p], pack.cRe[p], pack.cIm[p], PointStorage::Step);
+            pack.gridSettledAt[index] = passesAfter;
+            ++settled;
+        } else {
+            pack.gridCount[index] = pack.count[p] | 0x80000000u;
+        }
         if (positions != nullptr) positions->push_back(p);
     }
+    return settled;
 }
 
-// Advances list positions begin..end and writes the escaped points back; returns how many
-// escaped. The blocks are split over the workers in contiguous parts. Blocks start on whole
-// vectors: the positions before `begin` in the first block and past `end` in the last are
+// Advances list positions begin..end and writes the points that leave back; returns how many
+// left (report.settled of them settled). The blocks are split over the workers in contiguous
+// parts. Blocks start on whole vectors: the positions before `begin` in the first block and past `end` in the last are
 // computed too (they are inactive or padding) but never written back or moved.
 // When compacting, each worker runs through its part from the top and moves the survivors of
 // every block, while the block is still in cache, against the part's end; otherwise each
-// worker lists the positions of its part's escapes.
-template <int W, int U>
-inline int AdvanceRange(PointPack pack, int begin, int end, PassKind kind, PassReport& report) {
+// worker lists the positions of its part's leavers.
+template <int W, int U, bool kCheck>
+inline int AdvanceRangeChecking(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report) {
     constexpr int kBlock = W * U;
+    const PassKind kind = plan.kind;
     const int start = begin - begin % W;
     const int blocks = (end - start + kBlock - 1) / kBlock;
-    int escaped = 0;
+    int left = 0, settled = 0;
     // Small passes are not worth waking the workers.
-#pragma omp parallel if (blocks > 64) reduction(+ : escaped)
+#pragma omp parallel if (blocks > 64) reduction(+ : left, settled)
     {
         const int workers = omp_get_num_threads(), worker = omp_get_thread_num();
         const int firstBlock = static_cast<int>(static_cast<std::int64_t>(blocks) * worker / workers);
@@ -185,18 +225,18 @@ inline int AdvanceRange(PointPack pack, int begin, int end, PassKind kind, PassR
         {
             report.partEnd.assign(static_cast<std::size_t>(workers), 0);
             report.survivors.assign(static_cast<std::size_t>(workers), 0);
-            report.escapedAt.resize(static_cast<std::size_t>(workers));
+            report.leftAt.resize(static_cast<std::size_t>(workers));
         }
-        std::vector<std::int32_t>& escapedAt = report.escapedAt[static_cast<std::size_t>(worker)];
-        escapedAt.clear();
+        std::vector<std::int32_t>& leftAt = report.leftAt[static_cast<std::size_t>(worker)];
+        leftAt.clear();
         if (kind == PassKind::kListEscapes) {
             for (int block = firstBlock; block < endBlock; ++block) {
                 const int at = start + block * kBlock;
-                AdvanceBlock<W, U>(pack, at);
-                const std::uint64_t escapes =
-                    EscapeBits(pack.escaped + at, kBlock) & PositionsInRange<kBlock>(at, begin, end);
-                escaped += __builtin_popcountll(escapes);
-                WriteBackEscaped(pack, at, escapes, &escapedAt);
+                AdvanceBlock<W, U, kCheck>(pack, at);
+                const std::uint64_t leaving =
+                    EscapeBits(pack.leaving + at, kBlock) & PositionsInRange<kBlock>(at, begin, end);
+                left += __builtin_popcountll(leaving);
+                settled += WriteBackLeaving(pack, at, leaving, plan.passesAfter, &leftAt);
             }
         } else {
             const int partEnd = std::min(end, start + endBlock * kBlock);
@@ -204,15 +244,15 @@ inline int AdvanceRange(PointPack pack, int begin, int end, PassKind kind, PassR
             for (int block = endBlock - 1; block >= firstBlock; --block) {
                 const int at = start + block * kBlock;
                 if (kind == PassKind::kFreshField) {
-                    escaped += AdvanceFreshBlock<W, U>(pack, at, end, write);
+                    left += AdvanceFreshBlock<W, U>(pack, at, end, write);
                     continue;
                 }
-                AdvanceBlock<W, U>(pack, at);
+                AdvanceBlock<W, U, kCheck>(pack, at);
                 const std::uint64_t inRange = PositionsInRange<kBlock>(at, begin, end);
-                const std::uint64_t escapes = EscapeBits(pack.escaped + at, kBlock) & inRange;
-                escaped += __builtin_popcountll(escapes);
-                WriteBackEscaped(pack, at, escapes, nullptr);
-                for (std::uint64_t survivors = inRange & ~escapes; survivors != 0;) {
+                const std::uint64_t leaving = EscapeBits(pack.leaving + at, kBlock) & inRange;
+                left += __builtin_popcountll(leaving);
+                settled += WriteBackLeaving(pack, at, leaving, plan.passesAfter, nullptr);
+                for (std::uint64_t survivors = inRange & ~leaving; survivors != 0;) {
                     const int highest = 63 - __builtin_clzll(survivors);
                     survivors ^= std::uint64_t{1} << highest;
                     if (write != at + highest) pack.Move(at + highest, write);
@@ -223,7 +263,17 @@ inline int AdvanceRange(PointPack pack, int begin, int end, PassKind kind, PassR
             report.survivors[static_cast<std::size_t>(worker)] = partEnd - 1 - write;
         }
     }
-    return escaped;
+    report.settled = settled;
+    return left;
+}
+
+// The pass with or without the cycle check (a fresh field's first pass never checks).
+template <int W, int U>
+inline int AdvanceRange(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report) {
+    if (plan.checkCycles && plan.kind != PassKind::kFreshField) {
+        return AdvanceRangeChecking<W, U, true>(pack, begin, end, plan, report);
+    }
+    return AdvanceRangeChecking<W, U, false>(pack, begin, end, plan, report);
 }
 
 }  // namespace pack_step

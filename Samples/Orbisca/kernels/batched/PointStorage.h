@@ -4,7 +4,9 @@
 // is brought up to date from the working copy when it is read (PointField::Points). A fresh
 // field has no working copy yet: all its points are active in grid order with z = c and count
 // 0, so its first pass reads only c from the grid and packs the survivors into the working copy.
-// z starts at c (the first step from z = 0 is taken as done).
+// z starts at c (the first step from z = 0 is taken as done). The working copy also keeps each
+// active point's saved z for the cycle checks (Settling.h); filling the copy from the grid saves
+// the point's z of that moment.
 #pragma once
 
 #include <cstdint>
@@ -34,14 +36,22 @@ struct PointPack {
     double* zIm;
     double* cRe;
     double* cIm;
+    double* savedZRe;
+    double* savedZIm;
     std::uint32_t* count;
-    std::uint8_t* escaped;  // set by a pass for the points whose escape test held
-    std::int32_t* list;     // the grid index of each position
+    // Set by a pass for the points that leave the list: kLeaves for an escape, kLeaves | kSettles
+    // for a point found on a cycle; 0 for the others.
+    std::uint8_t* leaving;
+    std::int32_t* list;  // the grid index of each position
     double* gridZRe;
     double* gridZIm;
     std::uint32_t* gridCount;
     const double* gridCRe;
     const double* gridCIm;
+    std::uint64_t* gridCycleLength;  // where a settling point's cycle length goes
+    std::uint32_t* gridSettledAt;    // and the field's pass count then
+
+    static constexpr std::uint8_t kLeaves = 1, kSettles = 2;
 
     // Moves the working copy and the list entry of one position to another.
     void Move(int from, int to) const {
@@ -49,8 +59,10 @@ struct PointPack {
         zIm[to] = zIm[from];
         cRe[to] = cRe[from];
         cIm[to] = cIm[from];
+        savedZRe[to] = savedZRe[from];
+        savedZIm[to] = savedZIm[from];
         count[to] = count[from];
-        escaped[to] = escaped[from];
+        leaving[to] = leaving[from];
         list[to] = list[from];
     }
     // The same for `length` positions; the two ranges must not overlap.
@@ -60,8 +72,10 @@ struct PointPack {
         move(zIm);
         move(cRe);
         move(cIm);
+        move(savedZRe);
+        move(savedZIm);
         move(count);
-        move(escaped);
+        move(leaving);
         move(list);
     }
 };
@@ -73,17 +87,20 @@ struct PassReport {
     // part's survivors packed against the part's end, in their order.
     std::vector<std::int32_t> partEnd;
     std::vector<std::int32_t> survivors;
-    // Any other pass: the list positions of the escaped points, a list per worker.
-    std::vector<std::vector<std::int32_t>> escapedAt;
+    // Any other pass: the list positions of the points that left, a list per worker.
+    std::vector<std::vector<std::int32_t>> leftAt;
+    // How many of the points that left had settled rather than escaped.
+    int settled = 0;
 };
 
-// The escape flags (bytes of 0 or 1) of `count` positions from `flags`, as bits: bit k is
-// position k. `count` is at most 64; whole groups of eight bytes are read.
+// Bit 0 of the leave flags of `count` positions from `flags`, as bits: bit k is position k.
+// `count` is at most 64; whole groups of eight bytes are read.
 inline std::uint64_t EscapeBits(const std::uint8_t* flags, int count) {
     std::uint64_t bits = 0;
     for (int k = 0; k < count; k += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, flags + k, sizeof eight);
+        eight &= 0x0101010101010101ull;
         // Gathers bit 0 of each byte into the top byte, byte k's bit landing at bit k.
         bits |= ((eight * 0x0102040810204080ull) >> 56) << k;
     }
@@ -97,6 +114,13 @@ public:
     // The widest block a pass handles at once; the arrays run this far past the last point.
     static constexpr int kPackPadding = 64;
 
+    // One step of the orbit, as the pass computes it.
+    static void Step(double& zRe, double& zIm, double cRe, double cIm) {
+        const double nextRe = (zRe * zRe - zIm * zIm) + cRe;
+        zIm = (zIm * zRe) * 2.0 + cIm;
+        zRe = nextRe;
+    }
+
     // Replaces the storage with `points` zero-filled points and no working copy.
     void Allocate(int points) {
         const std::size_t n = static_cast<std::size_t>(points);
@@ -109,8 +133,10 @@ public:
         packZIm.assign(n + kPackPadding, 0.0);
         packCRe.assign(n + kPackPadding, 0.0);
         packCIm.assign(n + kPackPadding, 0.0);
+        packSavedZRe.assign(n + kPackPadding, 0.0);
+        packSavedZIm.assign(n + kPackPadding, 0.0);
         packCount.assign(n + kPackPadding, 0u);
-        packEscaped.assign(n + kPackPadding, 0u);
+        packLeaving.assign(n + kPackPadding, 0u);
     }
 
     double ZRe(int i) const { return zRe[static_cast<std::size_t>(i)]; }
@@ -139,8 +165,10 @@ public:
             packZIm[at] = zIm[i];
             packCRe[at] = cRe[i];
             packCIm[at] = cIm[i];
+            packSavedZRe[at] = zRe[i];
+            packSavedZIm[at] = zIm[i];
             packCount[at] = counts[i];
-            packEscaped[at] = 0;
+            packLeaving[at] = 0;
         }
     }
     // Writes the working copy of the list positions first..end back into the grid.
@@ -163,16 +191,17 @@ public:
     // working copy yet): until the first pass or a Gather.
     bool freshField = true;
 
-    // The working copy along the list, and the grid.
-    PointPack Pack(std::int32_t* list) {
-        return {packZRe.data(), packZIm.data(), packCRe.data(), packCIm.data(), packCount.data(), packEscaped.data(),
-                list,           zRe.data(),     zIm.data(),     counts.data(),  cRe.data(),       cIm.data()};
+    // The working copy along the list, and the grid; the settled points' record is the field's.
+    PointPack Pack(std::int32_t* list, std::uint64_t* cycleLengths, std::uint32_t* settledAt) {
+        return {packZRe.data(), packZIm.data(), packCRe.data(), packCIm.data(), packSavedZRe.data(),
+                packSavedZIm.data(), packCount.data(), packLeaving.data(), list, zRe.data(), zIm.data(),
+                counts.data(), cRe.data(), cIm.data(), cycleLengths, settledAt};
     }
 
 private:
     CacheLineArray<double> zRe, zIm, cRe, cIm;
     CacheLineArray<std::uint32_t> counts;
-    CacheLineArray<double> packZRe, packZIm, packCRe, packCIm;
+    CacheLineArray<double> packZRe, packZIm, packCRe, packCIm, packSavedZRe, packSavedZIm;
     CacheLineArray<std::uint32_t> packCount;
-    CacheLineArray<std::uint8_t> packEscaped;
+    CacheLineArray<std::uint8_t> packLeaving;
 };

@@ -1,5 +1,6 @@
 // Point storage of the serial kernel: separate arrays of z pairs, c pairs and counts, each
-// walked by the one-step pass. z starts at 0.
+// walked by the one-step pass, and the saved z pairs of the cycle checks (Settling.h), which
+// listing a point for the passes sets to its z of that moment. z starts at 0.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,18 @@ public:
     static constexpr int kStepsPerPass = 1;
     static constexpr bool kZStartsAtC = false;
 
+    // One step of the orbit, as the pass computes it.
+    static void Step(double& zRe, double& zIm, double cRe, double cIm) {
+        const double nextRe = (zRe * zRe - zIm * zIm) + cRe;
+        zIm = (zRe * 2.0) * zIm + cIm;
+        zRe = nextRe;
+    }
+
     // Replaces the storage with `points` zero-filled points.
     void Allocate(int points) {
         z.reset(new double[2 * points]());
         c.reset(new double[2 * points]());
+        saved.reset(new double[2 * points]());
         counts.reset(new std::uint32_t[points]());
     }
 
@@ -34,16 +43,24 @@ public:
     }
 
     const std::uint32_t* Counts() const { return counts.get(); }
-    // The serial pass works on the grid itself: there is no working copy to fill or write back.
-    void Gather(const std::int32_t*, int, int) {}
+    // The serial pass works on the grid itself: there is no working copy to fill or write back;
+    // listing points only sets their saved z.
+    void Gather(const std::int32_t* list, int first, int end) {
+        for (int p = first; p < end; ++p) {
+            saved[2 * list[p]] = z[2 * list[p]];
+            saved[2 * list[p] + 1] = z[2 * list[p] + 1];
+        }
+    }
     void Scatter(const std::int32_t*, int, int) {}
 
     double* ZPairs() { return z.get(); }
+    double* SavedZPairs() { return saved.get(); }
     const double* CPairs() const { return c.get(); }
     std::uint32_t* Counts() { return counts.get(); }
 
 private:
     std::unique_ptr<double[]> z;
     std::unique_ptr<double[]> c;
+    std::unique_ptr<double[]> saved;
     std::unique_ptr<std::uint32_t[]> counts;
 };
