@@ -35,6 +35,7 @@ void OrbiscaApp::Navigate() {
         HomeView();
         rebuild = true;
     }
+    if (Input::IsKeyPressed(kez::key::T)) ToggleFastMode();
     if (Input::IsButtonPressed(1) && !dragging) {
         halfExtentX = std::min(halfExtentX * 2, kLargestHalfExtent);
         halfExtentY = std::min(halfExtentY * 2, kLargestHalfExtent);

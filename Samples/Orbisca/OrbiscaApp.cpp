@@ -13,6 +13,7 @@ kez::KezLibApp* CreateApplication() { return new OrbiscaApp(); }
 OrbiscaApp::~OrbiscaApp() = default;
 
 void OrbiscaApp::Init(std::int32_t, char**) {
+    explorerSettings.Load();
     BuildPalette();
     // Without its picture the explorer still runs: it computes, and shows its status lines.
     try {
@@ -25,6 +26,7 @@ void OrbiscaApp::Init(std::int32_t, char**) {
     HomeView();
     field.SetupField(-2.05, -1.3, 0.55, 1.3);
     dragging = false;
+    drawnPicture = DrawnPicture{};
 }
 
 void OrbiscaApp::HomeView() {
@@ -42,7 +44,12 @@ void OrbiscaApp::SetupFieldForView() {
 void OrbiscaApp::FrameMove(float) {
     Navigate();
     RunIterationBudget();
-    if (fieldTexture) DrawOrbisca(*fieldTexture);
+    if (fieldTexture && !PictureIsCurrent()) DrawOrbisca(*fieldTexture);
+}
+
+void OrbiscaApp::ToggleFastMode() {
+    explorerSettings.fastMode = !explorerSettings.fastMode;
+    explorerSettings.Save();
 }
 
 int OrbiscaApp::RunIterationBudget() {
@@ -54,7 +61,8 @@ int OrbiscaApp::RunIterationBudget() {
         if (Clock::Ticks() - start >= budget) break;
         // A freshly set-up field (no iterations yet) always gets passes.
         if (field.convergingCount <= 0 && field.iterationCount != 0) break;
-        if (passes == kMaxPassesPerFrame) break;
+        if (passes == kMaxPassesPerFrame && (!explorerSettings.fastMode || field.activeCount == 0)) break;
+        if (passes == kFastModeMaxPasses) break;
         if (field.CountsFull()) break;
         KEZ_PROFILE_SCOPE("IterateOrbisca");
         field.IterateOrbisca();

@@ -1,8 +1,10 @@
 // The explorer application: the point field over the current view, advanced within a per-frame
 // budget of 25 ms and 100 passes, navigated with keys and mouse, recoloured into the 512 x 512
-// picture "orbisca" every frame and shown with its status lines.
+// picture "orbisca" whenever it changed and shown with its status lines. T switches the fast
+// mode, kept in the explorer's own settings file.
 #pragma once
 
+#include "ExplorerSettings.h"
 #include "PointField.h"
 #include "app/KezLibApp.h"
 #include "resources/RefPtr.h"
@@ -15,6 +17,9 @@
 class OrbiscaApp : public kez::KezLibApp {
 public:
     static constexpr int kMaxPassesPerFrame = 100;
+    // Fast mode's bound on a frame's passes, far beyond what 25 ms hold while points are live:
+    // it keeps a frame finite where the clock stands still between frames (the virtual clock).
+    static constexpr int kFastModeMaxPasses = 100000;
     static constexpr std::uint32_t kBudgetMilliseconds = 25;
     static constexpr int kPanStep = 5;                 // image pixels per frame per arrow key
     static constexpr double kZoomFactor = 0.85;        // per frame while Q (or, inverted, A) is held
@@ -30,19 +35,23 @@ public:
     ~OrbiscaApp() override;
     // Palette, picture texture, home view and field; the command line is ignored.
     void Init(std::int32_t argc, char** argv) override;
-    // Navigation, then the iteration budget, then the picture.
+    // Navigation, then the iteration budget, then the picture if anything in it changed.
     void FrameMove(float timeStep) override;
     // The picture at (60, 40) and the status, converging, help and probe lines.
     void Render() override;
 
     // Turns keys and mouse into view changes: pan, zoom keys, reset, right-click zoom-out and
-    // the drag box; rebuilds the field when the scale changed.
+    // the drag box; rebuilds the field when the scale changed. T switches the fast mode.
     void Navigate();
     // Pans by whole pixels (each offset -5 to 5), keeping the points that stay in view.
     void ShiftView(int dx, int dy);
     // Runs passes until 25 ms have gone, 100 passes have run or the field is finished (every
-    // point escaped, or the pass counts full). Returns the number of passes run.
+    // point escaped, or the pass counts full). In fast mode the 100 passes bound only a frame
+    // with no point left to iterate (all escaped or settled), and kFastModeMaxPasses any other.
+    // Returns the number of passes run.
     int RunIterationBudget();
+    // Switches the fast mode and saves the explorer's settings.
+    void ToggleFastMode();
 
     // Samples the palette from the top row of the texture "rainbow"; 0 where it cannot.
     void BuildPalette();
@@ -50,11 +59,15 @@ public:
     kez::RefPtr<kez::Texture> CreateFieldTexture();
     // Recolours the picture from the escape counts, with its white frame and the zoom box.
     void DrawOrbisca(kez::Texture& texture);
+    // Whether the picture already shows what DrawOrbisca would draw now: no point's escape
+    // state and no part of the zoom box changed since it last drew.
+    bool PictureIsCurrent() const;
     // The palette entry of escape count n between the smallest and largest count present.
     static std::uint32_t PaletteIndex(std::uint32_t n, std::uint32_t minEscape, std::uint32_t maxEscape);
     // The probe line for the mouse at client (x, y); empty when it is not over the picture.
     std::string ProbeLine(std::int32_t mouseX, std::int32_t mouseY) const;
-    // The top status line: centre, zoom and iterations, and the limit the view has met, if any.
+    // The top status line: centre, zoom and iterations, "[fast mode]" while it is on, and the
+    // limit the view has met, if any.
     std::string StatusLine() const;
     // The line with the number and share of points still converging.
     std::string ConvergingLine() const;
@@ -67,8 +80,20 @@ public:
     std::string viewLimit;                        // the limit the last refused view change met
     bool dragging = false;                        // a zoom box is being dragged
     std::int32_t boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;  // zoom box corners, image pixels
+    ExplorerSettings explorerSettings;            // "orbisca.ini"
 
 private:
+    // What the picture last showed: the field's escape revision and the zoom box.
+    struct DrawnPicture {
+        bool drawn = false;
+        std::uint64_t escapeRevision = 0;
+        bool dragging = false;
+        std::int32_t boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;
+        bool operator==(const DrawnPicture& other) const;
+    };
+    DrawnPicture Showing() const;
+    DrawnPicture drawnPicture;
+
     // Whether a view of that centre and half-extent is inside the plane's edge (every number of
     // it finite) and its grid points are distinct doubles; otherwise notes which limit it met.
     bool ViewAllowed(double x, double y, double halfExtent);

@@ -1,5 +1,5 @@
 // The picture: the palette sampled from "rainbow", the texture "orbisca", and its composition
-// from the escape counts every frame.
+// from the escape counts in every frame that changed them.
 #include "OrbiscaApp.h"
 
 #include "diagnostics/Console.h"
@@ -126,4 +126,16 @@ void OrbiscaApp::DrawOrbisca(kez::Texture& texture) {
         VerticalLine(view, boxX1, boxY0, boxY1, kBoxColour);
     }
     texture.EndDraw();
+    drawnPicture = Showing();
 }
+
+OrbiscaApp::DrawnPicture OrbiscaApp::Showing() const {
+    return {true, field.escapeRevision, dragging, boxX0, boxY0, boxX1, boxY1};
+}
+
+bool OrbiscaApp::DrawnPicture::operator==(const DrawnPicture& other) const {
+    return drawn == other.drawn && escapeRevision == other.escapeRevision && dragging == other.dragging &&
+           (!dragging || (boxX0 == other.boxX0 && boxY0 == other.boxY0 && boxX1 == other.boxX1 && boxY1 == other.boxY1));
+}
+
+bool OrbiscaApp::PictureIsCurrent() const { return drawnPicture == Showing(); }

@@ -28,7 +28,8 @@ std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) cons
     const double cRe = halfExtentX * 2 * px / width + (centreX - halfExtentX);
     const double cIm = halfExtentY * 2 * py / height + (centreY - halfExtentY);
     const int index = py * width + px;
-    const double zRe = field.Points().ZRe(index), zIm = field.Points().ZIm(index);
+    const PointField::PointState state = field.State(index);
+    const double zRe = state.zRe, zIm = state.zIm;
     char line[kLineBuffer];
     std::snprintf(line, sizeof line, "c=(%g,%g) -> z=(%g,%g) |z|=%g", cRe, cIm, zRe, zIm,
                   std::sqrt(zRe * zRe + zIm * zIm));
@@ -40,6 +41,7 @@ std::string OrbiscaApp::StatusLine() const {
     std::snprintf(line, sizeof line, "Center: (%g,%g) Zoom: %gx Iterations: %lld", centreX, centreY,
                   1.3 / halfExtentX, static_cast<long long>(field.iterationCount));
     std::string status = line;
+    if (explorerSettings.fastMode) status += "  [fast mode]";
     if (!viewLimit.empty()) status += "  [" + viewLimit + "]";
     return status;
 }

@@ -2,7 +2,7 @@
 #include "graphics/EngineSettings.h"
 
 #include "diagnostics/Console.h"
-#include "diagnostics/SystemErrorText.h"
+#include "resources/TextFile.h"
 #include "resources/TextHelpers.h"
 #include "win32/win32.h"
 
@@ -36,55 +36,7 @@ const SettingKey kKeys[] = {
 };
 
 // Ten short lines; a file larger than this is no settings file of ours.
-constexpr DWORD kLargestSettingsFile = 64u << 20;
-
-// The file's text with CR LF read as line ends (text mode) and without a UTF-8 byte order mark
-// that an editor may have put first; false when it cannot be read.
-bool ReadText(const char* fileName, std::string& text) {
-    HANDLE file = CreateFileA(fileName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD high = 0;
-    const DWORD size = GetFileSize(file, &high);
-    if (high != 0 || size > kLargestSettingsFile) {
-        CloseHandle(file);
-        Console::Print("$3Error:$0 The settings file \"%s\" is larger than %u bytes; it is not read.", fileName,
-                       kLargestSettingsFile);
-        return false;
-    }
-    std::string raw(size, '\0');
-    DWORD done = 0, read = 0;
-    while (done < size && ReadFile(file, &raw[done], size - done, &read, nullptr) && read > 0) done += read;
-    raw.resize(done);
-    CloseHandle(file);
-    const std::size_t start = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    text.clear();
-    text.reserve(raw.size());
-    for (std::size_t i = start; i < raw.size(); ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-        text += raw[i];
-    }
-    return true;
-}
-
-// Writes the text to a new file beside `fileName` and puts it in that file's place in one step,
-// so that a failure at any point leaves the old file as it was. Returns the system's reason for
-// a failure, empty on success.
-std::string ReplaceFile(const char* fileName, const std::string& text) {
-    const std::string temporary = std::string(fileName) + ".new";
-    DeleteFileA(temporary.c_str());  // left by a run that ended half way
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return kez::Trim(LastSystemErrorText());
-    DWORD written = 0;
-    const bool whole = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                       written == text.size() && FlushFileBuffers(file);
-    std::string reason = whole ? std::string() : kez::Trim(LastSystemErrorText());
-    CloseHandle(file);
-    if (whole && !MoveFileExA(temporary.c_str(), fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        reason = kez::Trim(LastSystemErrorText());
-    }
-    if (!reason.empty()) DeleteFileA(temporary.c_str());
-    return reason;
-}
+constexpr std::uint32_t kLargestSettingsFile = 64u << 20;
 
 void ReportSaveFailure(const char* fileName, const std::string& reason) {
     const std::string text = std::string("The settings could not be saved to \"") + fileName + "\" (" + reason +
@@ -98,7 +50,7 @@ void ReportSaveFailure(const char* fileName, const std::string& reason) {
 void LoadSettings(const char* fileName) {
     g_engineSettings = EngineSettings{};
     std::string text;
-    if (!ReadText(fileName, text)) return;
+    if (!kez::ReadTextFile(fileName, kLargestSettingsFile, "settings file", text)) return;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -129,7 +81,7 @@ bool SaveSettings(const char* fileName) {
                                             : (g_engineSettings.*setting.flag ? 1 : 0);
         text += std::string(setting.key) + "=" + std::to_string(value) + "\r\n";
     }
-    const std::string reason = ReplaceFile(fileName, text);
+    const std::string reason = kez::ReplaceFileText(fileName, text);
     if (reason.empty()) return true;
     ReportSaveFailure(fileName, reason);
     return false;

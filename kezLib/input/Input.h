@@ -15,6 +15,7 @@ namespace kez::key {
 constexpr int Escape = 0x01;
 constexpr int Q = 0x10;
 constexpr int R = 0x13;
+constexpr int T = 0x14;
 constexpr int Return = 0x1C;
 constexpr int A = 0x1E;
 constexpr int LeftAlt = 0x38;

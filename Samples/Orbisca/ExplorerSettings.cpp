@@ -1,0 +1,65 @@
+// Reading and writing "orbisca.ini".
+#include "ExplorerSettings.h"
+
+#include "diagnostics/Console.h"
+#include "resources/TextFile.h"
+#include "resources/TextHelpers.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Binds a key to its setting; every setting so far is on (1) or off (0).
+struct SettingKey {
+    const char* key;
+    bool ExplorerSettings::*flag;
+};
+
+const SettingKey kKeys[] = {
+    {"fastMode", &ExplorerSettings::fastMode},
+};
+
+// A few short lines; a larger file is not one of ours.
+constexpr std::uint32_t kLargestFile = 1u << 20;
+
+}  // namespace
+
+void ExplorerSettings::Load(const char* fileName) {
+    *this = ExplorerSettings{};
+    std::string text;
+    if (!kez::ReadTextFile(fileName, kLargestFile, "explorer settings file", text)) return;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string key = kez::Trim(std::string(line.substr(0, equals)));
+        const std::string value = kez::Trim(std::string(line.substr(equals + 1)));
+        const SettingKey* setting = nullptr;
+        for (const SettingKey& known : kKeys) {
+            if (key == known.key) setting = &known;
+        }
+        if (setting == nullptr) {
+            Console::Print("$2Warning: $0Unknown parameter %s found when parsing %s!", key.c_str(), fileName);
+        } else if (value == "0" || value == "1") {
+            this->*setting->flag = value == "1";
+        } else {
+            Console::Print("$2Warning: $0%s=%s in %s is neither 0 nor 1; the default stays.", key.c_str(),
+                           value.c_str(), fileName);
+        }
+    }
+}
+
+bool ExplorerSettings::Save(const char* fileName) const {
+    std::string text;
+    for (const SettingKey& setting : kKeys) text += std::string(setting.key) + "=" + (this->*setting.flag ? "1" : "0") + "\r\n";
+    const std::string reason = kez::ReplaceFileText(fileName, text);
+    if (reason.empty()) return true;
+    Console::Print("$3Error:$0 The explorer's settings could not be saved to \"%s\" (%s); it is left as it was.",
+                   fileName, reason.c_str());
+    return false;
+}

@@ -1,0 +1,18 @@
+// The explorer's own settings and their file "orbisca.ini", key=value lines with CR LF line
+// ends beside "settings.ini" (whose keys are the framework's).
+#pragma once
+
+struct ExplorerSettings {
+    static constexpr const char* kFileName = "orbisca.ini";
+
+    // The budget loop runs passes until its time is up (or nothing is left to compute) rather
+    // than at most 100 a frame.
+    bool fastMode = false;
+
+    // Resets every setting to its default, then reads the file; a missing file leaves the
+    // defaults. Unknown keys and values a setting does not take are reported and skipped.
+    void Load(const char* fileName = kFileName);
+    // Writes every setting into the file in one step; on failure the old file stays as it was
+    // and the failure is reported with the file's name and the system's reason.
+    bool Save(const char* fileName = kFileName) const;
+};
