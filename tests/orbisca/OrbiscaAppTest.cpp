@@ -1,11 +1,14 @@
 // The explorer's start-up view and its per-frame iteration budget. The virtual counter stands
 // still during the budget, as on an infinitely fast machine.
 #include "OrbiscaApp.h"
+#include "support/ReferenceOrbit.h"
 #include "testing/platform_testing.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -98,6 +101,32 @@ TEST(OrbiscaAppTest, StatusLinesShowTheViewTheConvergingShareAndThePointUnderThe
     EXPECT_EQ(app.ProbeLine(60 + 256, 40 + 256), "c=(-0.75,0) -> " + z);
     EXPECT_EQ(app.ProbeLine(59, 40 + 256), "") << "left of the picture";
     EXPECT_EQ(app.ProbeLine(60 + 512, 40), "") << "right of the picture";
+}
+
+// c = -1.3125 lies in the period-4 bulb: its orbit lands on an exact cycle of four steps and the
+// point settles. The probe line then shows z as full iteration would have it, pass after pass
+// (with six steps a pass the cycle's phase changes from pass to pass).
+TEST(OrbiscaAppTest, TheProbeShowsASettledPointsZAsFullIterationGivesIt) {
+    platform::testing::SetVirtualCounter(1000);
+    OrbiscaApp app;
+    app.Init(1, nullptr);
+    app.centreX = -1.0, app.centreY = 0.0, app.halfExtentX = app.halfExtentY = 0.5;
+    app.field.SetupField(-1.5, -0.5, -0.5, 0.5);
+    const int column = 96, row = 256, index = row * PointField::kSide + column;
+    ASSERT_EQ(app.field.Points().CRe(index), -1.3125);
+    const testsupport::Kernel kernel =
+        PointStorage::kStepsPerPass == 6 ? testsupport::Kernel::Batched : testsupport::Kernel::Serial;
+    testsupport::ReferencePoint reference(kernel, -1.3125, 0.0);
+    for (int pass = 1; pass <= 3000; ++pass) {
+        app.field.IterateOrbisca();
+        reference.Pass(kernel);
+        if (pass < 2990) continue;
+        ASSERT_TRUE(app.field.IsSettled(index)) << "pass " << pass;
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "c=(%g,%g) -> z=(%g,%g) |z|=%g", -1.3125, 0.0, reference.zRe,
+                      reference.zIm, std::sqrt(reference.zRe * reference.zRe + reference.zIm * reference.zIm));
+        EXPECT_EQ(app.ProbeLine(60 + column, 40 + row), expected) << "pass " << pass;
+    }
 }
 
 }  // namespace

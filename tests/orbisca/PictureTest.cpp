@@ -122,4 +122,41 @@ TEST_F(PictureTest, TheProbeShowsOnlyOverThePicture) {
     EXPECT_NE(app.ProbeLine(571, 551), "");
 }
 
+// A frame recolours the picture only when a point's escape state or the zoom box changed: a
+// pixel that the picture never holds (alpha 0x12) shows whether it was redrawn.
+TEST_F(PictureTest, AFrameInWhichNothingChangedLeavesThePictureAlone) {
+    const std::uint32_t marker = 0x12345678u;
+    auto mark = [this, marker] {
+        TextureLock view = app.fieldTexture->BeginDraw();
+        view.SetPixel(200, 200, marker);
+        app.fieldTexture->EndDraw();
+    };
+    StartWithRainbow(4);
+    app.FrameMove(0.0f);  // the home view: points escape in the first passes
+    mark();
+    app.FrameMove(0.0f);
+    EXPECT_NE(PixelAt(200, 200), marker) << "points escaped in this frame";
+
+    app.field.SetupField(2.0, 2.0, 3.0, 3.0);  // every point escapes in the first pass
+    app.FrameMove(0.0f);
+    mark();
+    app.FrameMove(0.0f);
+    app.FrameMove(0.0f);
+    EXPECT_EQ(PixelAt(200, 200), marker) << "a finished field is not redrawn";
+
+    app.dragging = true;
+    app.boxX0 = 10, app.boxY0 = 10, app.boxX1 = 20, app.boxY1 = 20;
+    EXPECT_FALSE(app.PictureIsCurrent()) << "a zoom box appeared";
+    app.DrawOrbisca(*app.fieldTexture);
+    app.boxX1 = 30;
+    EXPECT_FALSE(app.PictureIsCurrent()) << "the zoom box grew";
+    app.DrawOrbisca(*app.fieldTexture);
+    EXPECT_TRUE(app.PictureIsCurrent());
+    app.dragging = false;
+    EXPECT_FALSE(app.PictureIsCurrent()) << "the zoom box went";
+    app.DrawOrbisca(*app.fieldTexture);
+    app.field.MutablePoints().SetCount(5, 0);
+    EXPECT_FALSE(app.PictureIsCurrent()) << "points were changed by hand";
+}
+
 }  // namespace
