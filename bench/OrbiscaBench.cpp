@@ -11,11 +11,15 @@
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,14 +45,47 @@ void HomeReference(reference::RecordField& field, int passes) {
     for (int pass = 0; pass < passes; ++pass) field.PairPass();
 }
 
-int activeAfterWarmUp = 0;
+// Makes every settled point of the field live again, at the state full iteration gives it, so
+// that the field holds the same live points as a field without settling, and the next pass
+// lists rather than compacts (as after a pass with few escapes).
+void MakeEveryPointLive(PointField& field) {
+    if (field.settledCount == 0) return;
+    for (int i = 0; i < PointField::kPoints; ++i) {
+        if (!field.IsSettled(i)) continue;
+        const PointField::PointState state = field.State(i);
+        PointStorage& points = field.MutablePoints();
+        points.SetZ(i, state.zRe, state.zIm);
+        points.SetCount(i, state.count);
+        field.MakeLive(i);
+    }
+    field.RelistPoints();
+    field.MutablePoints().compactInNextPass = false;
+}
 
+int activeAfterWarmUp = 0;    // points live after the warm-up without settling
+int settledAfterWarmUp = 0;   // of them, settled after the warm-up
+
+// A pass over the home view's points not escaped after the warm-up, every one of them live: the
+// work of the first design's pass, whatever settled (points that settle in a pass are made live
+// again, untimed, before the next).
 void PassAfterWarmUp(benchmark::State& state) {
     omp_set_num_threads(static_cast<int>(state.range(0)));
     PointField field;
     Home(field, kWarmPasses);
-    for (auto _ : state) field.IterateOrbisca();
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeEveryPointLive(field);
+        state.ResumeTiming();
+        field.IterateOrbisca();
+    }
     omp_set_num_threads(omp_get_num_procs());
+}
+
+// A pass after the warm-up as the explorer runs it: the points that settled stay out.
+void SettledPassAfterWarmUp(benchmark::State& state) {
+    PointField field;
+    Home(field, kWarmPasses);
+    for (auto _ : state) field.IterateOrbisca();
 }
 
 void ReferencePassAfterWarmUp(benchmark::State& state) {
@@ -134,6 +171,96 @@ void FinishedFrame(benchmark::State& state) {
         AppFrameMove();
         AppRender();
     }
+}
+
+// The process's CPU time (every thread's), in seconds.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double MedianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median CPU time of the explorer's whole frame (its frame move and its render), in
+// seconds, over `frames` frames; `beforeEach` runs ahead of every frame, outside the timing.
+double MedianFrameCpuSeconds(int frames, const std::function<void()>& beforeEach = nullptr) {
+    std::vector<double> times;
+    for (int frame = 0; frame < frames; ++frame) {
+        if (beforeEach) beforeEach();
+        const double start = ProcessCpuSeconds();
+        AppFrameMove();
+        AppRender();
+        times.push_back(ProcessCpuSeconds() - start);
+    }
+    return MedianOf(times);
+}
+
+// A view of the plane by its centre and half-extent.
+struct View {
+    const char* name;
+    double centreX, centreY, half;
+};
+
+// Shows `view` in the explorer with a fresh field, as a zoom to it would.
+void ShowView(OrbiscaApp& app, const View& view) {
+    app.centreX = view.centreX, app.centreY = view.centreY;
+    app.halfExtentX = app.halfExtentY = view.half;
+    app.field.SetupField(view.centreX - view.half, view.centreY - view.half, view.centreX + view.half,
+                         view.centreY + view.half);
+}
+
+// The settled-view figures of one view: the CPU time of a frame after `passes` passes, and the
+// share of the points inside the set (not escaped by then) that settled.
+struct SettledFigures {
+    double frameSeconds = 0;
+    double settledShare = 0;
+};
+
+SettledFigures SettledView(const View& view, int passes) {
+    OrbiscaApp& app = *explorer->app;
+    ShowView(app, view);
+    for (int pass = 0; pass < passes; ++pass) app.field.IterateOrbisca();
+    SettledFigures figures;
+    figures.settledShare = static_cast<double>(app.field.settledCount) / std::max(app.field.convergingCount, 1);
+    figures.frameSeconds = MedianFrameCpuSeconds(100);
+    return figures;
+}
+
+// A frame of a finished field: with nothing changed (the picture is left alone) and, for
+// comparison, with the picture recoloured as every frame once did.
+struct FinishedFrames {
+    double idleSeconds = 0;
+    double recolouredSeconds = 0;
+};
+
+FinishedFrames FinishedFrameCpu() {
+    OrbiscaApp& app = *explorer->app;
+    ShowView(app, {"finished", -2.6, 0.0, 0.4});
+    for (int pass = 0; pass < 2000 && app.field.activeCount > 0; ++pass) app.field.IterateOrbisca();
+    FinishedFrames figures;
+    figures.idleSeconds = MedianFrameCpuSeconds(100);
+    figures.recolouredSeconds = MedianFrameCpuSeconds(100, [&app] { app.field.MutablePoints(); });
+    return figures;
+}
+
+// Fast mode on the real clock: the wall time from a fresh home view until every point has had
+// `steps` steps (escaped, settled, or iterated that far), frame by frame.
+double FastModeSecondsTo(std::int64_t steps) {
+    OrbiscaApp& app = *explorer->app;
+    app.explorerSettings.fastMode = true;
+    ShowView(app, {"home", -0.75, 0.0, 1.3});
+    const auto start = std::chrono::steady_clock::now();
+    while (app.field.iterationCount < steps && app.field.activeCount > 0) {
+        AppFrameMove();
+        AppRender();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    app.explorerSettings.fastMode = false;
+    return seconds;
 }
 
 struct RunFigures {
@@ -230,12 +357,53 @@ void WriteManyUnknownKeys(const fs::path& folder, int keys) {
     std::ofstream(folder / "settings.ini", std::ios::binary) << text << "bShowAtStartup=0\r\ndevMode=2\r\n";
 }
 
-double MedianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+std::string Verdict(bool passed) { return passed ? "pass" : "miss"; }
+
+// Runs `run` while one CPU-bound process per core competes for the cores.
+template <class Run>
+auto WithBusyCores(int cores, Run run) {
+    std::vector<pid_t> busy;
+    for (int core = 0; core < cores; ++core) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (volatile unsigned long spin = 0;; spin = spin + 1) {
+            }
+        }
+        busy.push_back(child);
+    }
+    auto result = run();
+    for (const pid_t child : busy) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return result;
 }
 
-std::string Verdict(bool passed) { return passed ? "pass" : "miss"; }
+// The process time (user and system, start-up included) of XaoS rendering the home view at
+// 512 x 512 with 100,000 iterations, in seconds; negative when xaos is not installed.
+double XaosRenderSeconds() {
+    if (std::system("command -v xaos > /dev/null 2>&1") != 0) return -1;
+    const fs::path folder = fs::temp_directory_path() / ("orbisca-xaos-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "view.xaf") << "(initstate) (formula 'mandel) (view -0.75 0 2.6 2.6) (maxiter 100000)\n";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execlp("xaos", "xaos", "-render", "view.xaf", "-size", "512x512", "-alwaysrecalc", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    fs::remove_all(folder);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Figures from the serial benchmark program, written before this one runs: "name=nanoseconds".
 std::map<std::string, double> SerialFigures() {
@@ -256,6 +424,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::Configure(benchmark::RegisterBenchmark("pass_200_threads", PassAfterWarmUp)->Arg(processors)->Iterations(50));
     bench::Configure(benchmark::RegisterBenchmark("pass_200_one_thread", PassAfterWarmUp)->Arg(1)->Iterations(50));
+    bench::Configure(benchmark::RegisterBenchmark("settled_pass_200", SettledPassAfterWarmUp)->Iterations(50));
     bench::Configure(benchmark::RegisterBenchmark("reference_pass_200", ReferencePassAfterWarmUp)->Iterations(50));
     bench::Configure(benchmark::RegisterBenchmark("roofline_200", Roofline)->Arg(0)->Iterations(50));
     bench::Configure(benchmark::RegisterBenchmark("roofline_first", Roofline)->Arg(PointField::kPoints)->Iterations(10));
@@ -268,12 +437,32 @@ int main(int argc, char** argv) {
         // Known before the benchmarks run, since their repetitions are interleaved.
         PointField field;
         Home(field, kWarmPasses);
-        activeAfterWarmUp = field.activeCount;
+        settledAfterWarmUp = field.settledCount;
+        activeAfterWarmUp = field.activeCount + field.settledCount;
     }
     explorer = new Explorer();
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
+
+    std::printf("Running the settled-view, fast-mode and busy-machine figures...\n");
+    const FinishedFrames finished = FinishedFrameCpu();
+    const SettledFigures home = SettledView({"the home view", -0.75, 0.0, 1.3}, 200000);
+    const View otherViews[] = {
+        {"the period-2 bulb", -1.0, 0.0, 0.3},
+        {"the minibrot at -1.7549", -1.7548776662466927, 0.0, 0.01},
+        {"the seahorse valley", -0.7453, 0.1127, 0.005},
+    };
+    std::vector<SettledFigures> others;
+    for (const View& view : otherViews) others.push_back(SettledView(view, 60000));
+    const double fastModeS = FastModeSecondsTo(100000);
     delete explorer;
+    const double xaosS = XaosRenderSeconds();
+    std::vector<double> aloneSeconds, busySeconds;
+    for (int run = 0; run < 3; ++run) {
+        aloneSeconds.push_back(RunProgram(600).seconds);
+        busySeconds.push_back(WithBusyCores(processors, [] { return RunProgram(600).seconds; }));
+    }
+    const double aloneS = MedianOf(aloneSeconds), busyS = MedianOf(busySeconds);
 
     std::vector<double> runSeconds, startSeconds;
     for (int run = 0; run < 3; ++run) runSeconds.push_back(RunProgram(200).seconds);
@@ -284,6 +473,7 @@ int main(int argc, char** argv) {
         RunProgram(1, false, [](const fs::path& folder) { WriteManyUnknownKeys(folder, 2000000); }).seconds;
 
     const double pass = collector.Median("pass_200_threads"), onePass = collector.Median("pass_200_one_thread");
+    const double settledPass = collector.Median("settled_pass_200");
     const double reference200 = collector.Median("reference_pass_200"), roofline = collector.Median("roofline_200");
     const double first = collector.Median("first_pass"), referenceFirst = collector.Median("reference_first_pass");
     const double rooflineFirst = collector.Median("roofline_first");
@@ -299,6 +489,9 @@ int main(int argc, char** argv) {
              std::to_string(processors) + " threads, vs first design",
          ">= 4x", bench::Format(reference200 / pass, 2, "x (") + bench::Format(pass / 1000, 1, "us)"),
          Verdict(reference200 / pass >= 4)},
+        {"  the same pass as the explorer runs it (" + std::to_string(settledAfterWarmUp) + " of them settled)",
+         "reported", bench::Format(pass / settledPass, 2, "x faster (") + bench::Format(settledPass / 1000, 1, "us)"),
+         "reported"},
         {"Orbisca first pass (262144 active) vs first design", ">= 2x",
          bench::Format(referenceFirst / first, 2, "x (") + bench::Format(first / 1000, 0, "us)"),
          Verdict(referenceFirst / first >= 2)},
@@ -313,6 +506,15 @@ int main(int argc, char** argv) {
         {"DrawOrbisca on a full field", "<= 1.0 ms", bench::Format(draw / 1e6, 3, " ms"), Verdict(draw / 1e6 <= 1.0)},
         {"whole frame, finished field, 800x600, software device", "<= 3 ms", bench::Format(frame / 1e6, 3, " ms"),
          Verdict(frame / 1e6 <= 3.0)},
+        {"frame CPU, nothing changed (picture left alone) vs recoloured", "<= 0.35x",
+         bench::Format(finished.idleSeconds / finished.recolouredSeconds, 2, "x (") +
+             bench::Format(finished.idleSeconds * 1e3, 3, " vs ") + bench::Format(finished.recolouredSeconds * 1e3, 3, " ms)"),
+         Verdict(finished.idleSeconds <= 0.35 * finished.recolouredSeconds)},
+        {"frame CPU, home view after 2,000 frames (settled) vs finished field", "<= 1.2x",
+         bench::Format(home.frameSeconds / finished.idleSeconds, 2, "x (") + bench::Format(home.frameSeconds * 1e3, 3, " ms, ") +
+             bench::Format(100 * home.settledShare, 1, " % settled)"),
+         Verdict(home.frameSeconds <= 1.2 * finished.idleSeconds)},
+
         {"headless run of 200 frames at the home view (20,000 passes)", "reported", bench::Format(runS, 2, " s"),
          "reported"},
         {"start-up to the first frame, headless (1-frame run)", "<= 150 ms", bench::Format(startMs, 0, " ms"),
@@ -324,6 +526,22 @@ int main(int argc, char** argv) {
         {"start with 2,000,000 unknown keys in settings.ini (1-frame run)", "< 2 s",
          bench::Format(unknownKeysS, 2, " s"), Verdict(unknownKeysS < 2)},
     };
+    for (std::size_t v = 0; v < others.size(); ++v) {
+        rows.push_back({std::string("frame CPU, ") + otherViews[v].name + " after 10 s (600 frames) vs finished field",
+                        "reported",
+                        bench::Format(others[v].frameSeconds / finished.idleSeconds, 2, "x (") +
+                            bench::Format(100 * others[v].settledShare, 1, " % of the inside settled)"),
+                        "reported"});
+    }
+    rows.push_back({"600 frames at the home view, one busy process per core, vs alone", "<= 2.5x",
+                    bench::Format(busyS / aloneS, 2, "x (") + bench::Format(busyS, 2, " s vs ") + bench::Format(aloneS, 2, " s)"),
+                    Verdict(busyS <= 2.5 * aloneS)});
+    rows.push_back({"fast mode, real clock: start to 100,000 steps for every point of the home view", "<= 0.5 s",
+                    bench::Format(startMs / 1e3 + fastModeS, 2, " s (") + bench::Format(startMs, 0, " ms start-up + ") +
+                        bench::Format(fastModeS * 1e3, 0, " ms of frames)"),
+                    Verdict(startMs / 1e3 + fastModeS <= 0.5)});
+    rows.push_back({"  xaos 4.2 rendering the same (process time, start-up included)", "reported",
+                    xaosS < 0 ? std::string("xaos not installed") : bench::Format(xaosS, 2, " s"), "reported"});
     bench::PrintTable(rows);
     return 0;
 }

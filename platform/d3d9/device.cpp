@@ -82,7 +82,10 @@ HRESULT Device::ApplyPresentation(D3DPRESENT_PARAMETERS* parameters) {
         return D3DERR_INVALIDCALL;
     }
 
-    SDL_Texture* target = SDL_CreateTexture(context->renderer, SDL_PIXELFORMAT_ARGB8888,
+    // A back buffer without alpha is kept without it: it is then presented by a plain copy.
+    const Uint32 format =
+        parameters->BackBufferFormat == D3DFMT_X8R8G8B8 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* target = SDL_CreateTexture(context->renderer, format,
                                             SDL_TEXTUREACCESS_TARGET,
                                             static_cast<int>(parameters->BackBufferWidth),
                                             static_cast<int>(parameters->BackBufferHeight));
@@ -377,6 +380,10 @@ void DrawTriangles(RenderContext& context, TextureImpl* texture, const SDL_Verte
                    int vertexCount, const int* indices, int indexCount, QuadStyle style) {
     SDL_Texture* sdlTexture = texture != nullptr ? texture->Prepared() : nullptr;
     SDL_BlendMode mode = style.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    // Blending an opaque texture in opaque colours only copies it, and copying costs far less.
+    const bool opaqueCopy = sdlTexture != nullptr && texture->Opaque() &&
+                            std::all_of(vertices, vertices + vertexCount, [](const SDL_Vertex& v) { return v.color.a == 255; });
+    if (opaqueCopy) mode = SDL_BLENDMODE_NONE;
     if (sdlTexture != nullptr) {
         SDL_SetTextureBlendMode(sdlTexture, mode);
         SDL_SetTextureScaleMode(sdlTexture, style.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

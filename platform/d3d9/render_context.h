@@ -40,6 +40,9 @@ public:
     void Detach();
     UINT Width() const { return width; }
     UINT Height() const { return height; }
+    // Whether every texel of level 0 as last uploaded is opaque (always so without alpha): a
+    // blended draw of it in full colour is then a plain copy.
+    bool Opaque() const { return opaque; }
 
 private:
     struct Level {
@@ -55,6 +58,7 @@ private:
     UINT levelCount;
     SDL_Texture* uploaded = nullptr;
     bool dirty = true;
+    bool opaque = false;
 };
 
 // The number of levels of a full mip chain for the size.

@@ -80,7 +80,12 @@ SDL_Texture* TextureImpl::Prepared() {
         dirty = true;
     }
     if (dirty) {
-        SDL_UpdateTexture(uploaded, nullptr, levels[0].pixels.get(), static_cast<int>(width * 4));
+        const std::uint32_t* texels = levels[0].pixels.get();
+        SDL_UpdateTexture(uploaded, nullptr, texels, static_cast<int>(width * 4));
+        std::uint32_t alpha = 0xFF000000u;
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        for (std::size_t i = 0; i < count; ++i) alpha &= texels[i];
+        opaque = format == D3DFMT_X8R8G8B8 || alpha == 0xFF000000u;
         dirty = false;
     }
     return uploaded;

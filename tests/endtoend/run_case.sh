@@ -100,6 +100,14 @@ case "$case_name" in
         settings bShowAtStartup=0
         run 0 KEZ_INPUT="$scripts/navigate.txt" KEZ_FRAMES=30
         ;;
+    fast_mode)
+        # T switches the fast mode on; the explorer's own file keeps it, the framework's stays.
+        settings bShowAtStartup=0
+        cp settings.ini settings.before
+        run 0 KEZ_INPUT="$scripts/fast_mode.txt" KEZ_FRAMES=3
+        [ "$(cat orbisca.ini)" = "$(printf 'fastMode=1\r')" ] || fail "orbisca.ini: $(od -c orbisca.ini | head -3)"
+        cmp -s settings.ini settings.before || fail "settings.ini changed"
+        ;;
     bad_script)
         settings bShowAtStartup=0
         run 2 KEZ_INPUT="$scripts/bad_line.txt"

@@ -38,6 +38,10 @@ std::int32_t JoinSurvivorBlocks(const PointPack& pack, const PassReport& blocks,
         if (target - at >= count) {
             // The block and its place are apart: the pieces can move side by side.
             const std::int32_t pieces = (count + kPiece - 1) / kPiece;
+            if (pieces == 1) {
+                pack.MoveRange(at, target, count);
+                continue;
+            }
 #pragma omp parallel for schedule(static)
             for (std::int32_t piece = 0; piece < pieces; ++piece) {
                 pack.MoveRange(at + piece * kPiece, target + piece * kPiece, std::min(kPiece, count - piece * kPiece));

@@ -203,8 +203,9 @@ inline __attribute__((always_inline)) int WriteBackLeaving(const PointPack& pack
 
 // Advances list positions begin..end and writes the points that leave back; returns how many
 // left (report.settled of them settled). The blocks are split over the workers in contiguous
-// parts. Blocks start on whole vectors: the positions before `begin` in the first block and past `end` in the last are
-// computed too (they are inactive or padding) but never written back or moved.
+// parts. Blocks start on whole vectors: the positions before `begin` in the first block and
+// past `end` in the last are computed too (they are inactive or padding) but never written
+// back or moved.
 // When compacting, each worker runs through its part from the top and moves the survivors of
 // every block, while the block is still in cache, against the part's end; otherwise each
 // worker lists the positions of its part's leavers.
@@ -214,19 +215,10 @@ inline int AdvanceRangeChecking(PointPack pack, int begin, int end, const PassPl
     const PassKind kind = plan.kind;
     const int start = begin - begin % W;
     const int blocks = (end - start + kBlock - 1) / kBlock;
-    int left = 0, settled = 0;
-    // Small passes are not worth waking the workers.
-#pragma omp parallel if (blocks > 64) reduction(+ : left, settled)
-    {
-        const int workers = omp_get_num_threads(), worker = omp_get_thread_num();
+    // One worker's part: its blocks, and what it leaves in the report.
+    auto runPart = [&](int worker, int workers, int& left, int& settled) {
         const int firstBlock = static_cast<int>(static_cast<std::int64_t>(blocks) * worker / workers);
         const int endBlock = static_cast<int>(static_cast<std::int64_t>(blocks) * (worker + 1) / workers);
-#pragma omp single
-        {
-            report.partEnd.assign(static_cast<std::size_t>(workers), 0);
-            report.survivors.assign(static_cast<std::size_t>(workers), 0);
-            report.leftAt.resize(static_cast<std::size_t>(workers));
-        }
         std::vector<std::int32_t>& leftAt = report.leftAt[static_cast<std::size_t>(worker)];
         leftAt.clear();
         if (kind == PassKind::kListEscapes) {
@@ -238,30 +230,49 @@ inline int AdvanceRangeChecking(PointPack pack, int begin, int end, const PassPl
                 left += __builtin_popcountll(leaving);
                 settled += WriteBackLeaving(pack, at, leaving, plan.passesAfter, &leftAt);
             }
-        } else {
-            const int partEnd = std::min(end, start + endBlock * kBlock);
-            int write = partEnd - 1;
-            for (int block = endBlock - 1; block >= firstBlock; --block) {
-                const int at = start + block * kBlock;
-                if (kind == PassKind::kFreshField) {
-                    left += AdvanceFreshBlock<W, U>(pack, at, end, write);
-                    continue;
-                }
-                AdvanceBlock<W, U, kCheck>(pack, at);
-                const std::uint64_t inRange = PositionsInRange<kBlock>(at, begin, end);
-                const std::uint64_t leaving = EscapeBits(pack.leaving + at, kBlock) & inRange;
-                left += __builtin_popcountll(leaving);
-                settled += WriteBackLeaving(pack, at, leaving, plan.passesAfter, nullptr);
-                for (std::uint64_t survivors = inRange & ~leaving; survivors != 0;) {
-                    const int highest = 63 - __builtin_clzll(survivors);
-                    survivors ^= std::uint64_t{1} << highest;
-                    if (write != at + highest) pack.Move(at + highest, write);
-                    --write;
-                }
-            }
-            report.partEnd[static_cast<std::size_t>(worker)] = partEnd;
-            report.survivors[static_cast<std::size_t>(worker)] = partEnd - 1 - write;
+            return;
         }
+        const int partEnd = std::min(end, start + endBlock * kBlock);
+        int write = partEnd - 1;
+        for (int block = endBlock - 1; block >= firstBlock; --block) {
+            const int at = start + block * kBlock;
+            if (kind == PassKind::kFreshField) {
+                left += AdvanceFreshBlock<W, U>(pack, at, end, write);
+                continue;
+            }
+            AdvanceBlock<W, U, kCheck>(pack, at);
+            const std::uint64_t inRange = PositionsInRange<kBlock>(at, begin, end);
+            const std::uint64_t leaving = EscapeBits(pack.leaving + at, kBlock) & inRange;
+            left += __builtin_popcountll(leaving);
+            settled += WriteBackLeaving(pack, at, leaving, plan.passesAfter, nullptr);
+            for (std::uint64_t survivors = inRange & ~leaving; survivors != 0;) {
+                const int highest = 63 - __builtin_clzll(survivors);
+                survivors ^= std::uint64_t{1} << highest;
+                if (write != at + highest) pack.Move(at + highest, write);
+                --write;
+            }
+        }
+        report.partEnd[static_cast<std::size_t>(worker)] = partEnd;
+        report.survivors[static_cast<std::size_t>(worker)] = partEnd - 1 - write;
+    };
+    auto sizeReport = [&report](int workers) {
+        report.partEnd.assign(static_cast<std::size_t>(workers), 0);
+        report.survivors.assign(static_cast<std::size_t>(workers), 0);
+        report.leftAt.resize(static_cast<std::size_t>(workers));
+    };
+    int left = 0, settled = 0;
+    if (blocks > 64) {
+#pragma omp parallel reduction(+ : left, settled)
+        {
+#pragma omp single
+            sizeReport(omp_get_num_threads());
+            runPart(omp_get_thread_num(), omp_get_num_threads(), left, settled);
+        }
+    } else {
+        // Small passes are not worth waking the workers, nor even entering a parallel region
+        // (whose barriers cost system calls).
+        sizeReport(1);
+        runPart(0, 1, left, settled);
     }
     report.settled = settled;
     return left;
