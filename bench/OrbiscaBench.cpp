@@ -65,20 +65,31 @@ void MakeEveryPointLive(PointField& field) {
 int activeAfterWarmUp = 0;    // points live after the warm-up without settling
 int settledAfterWarmUp = 0;   // of them, settled after the warm-up
 
-// A pass over the home view's points not escaped after the warm-up, every one of them live: the
-// work of the first design's pass, whatever settled (points that settle in a pass are made live
-// again, untimed, before the next).
+// Passes over the home view's points not escaped after the warm-up, every one of them live: the
+// work of the first design's pass, whatever settled. The passes timed lie between two cycle
+// checks, so that none settles; what a check adds is measured on its own (CheckingPass).
 void PassAfterWarmUp(benchmark::State& state) {
     omp_set_num_threads(static_cast<int>(state.range(0)));
     PointField field;
     Home(field, kWarmPasses);
+    MakeEveryPointLive(field);
+    const std::int64_t checkBefore = kWarmPasses / settling::kCheckInterval * settling::kCheckInterval + settling::kCheckInterval;
+    field.iterationCount = checkBefore * PointStorage::kStepsPerPass;
+    for (auto _ : state) field.IterateOrbisca();
+    omp_set_num_threads(omp_get_num_procs());
+}
+
+// The home view's pass 16, its first cycle check, or pass 15 before it, on a field set up anew
+// (untimed) for each: what checking adds to a pass over the same points.
+void CheckingPass(benchmark::State& state) {
+    const int passesBefore = static_cast<int>(state.range(0));
+    PointField field;
     for (auto _ : state) {
         state.PauseTiming();
-        MakeEveryPointLive(field);
+        Home(field, passesBefore);
         state.ResumeTiming();
         field.IterateOrbisca();
     }
-    omp_set_num_threads(omp_get_num_procs());
 }
 
 // A pass after the warm-up as the explorer runs it: the points that settled stay out.
@@ -422,8 +433,11 @@ std::map<std::string, double> SerialFigures() {
 int main(int argc, char** argv) {
     const int processors = omp_get_num_procs();
     benchmark::Initialize(&argc, argv);
-    bench::Configure(benchmark::RegisterBenchmark("pass_200_threads", PassAfterWarmUp)->Arg(processors)->Iterations(50));
-    bench::Configure(benchmark::RegisterBenchmark("pass_200_one_thread", PassAfterWarmUp)->Arg(1)->Iterations(50));
+    const int livePasses = static_cast<int>(settling::kCheckInterval) - 1;
+    bench::Configure(benchmark::RegisterBenchmark("pass_200_threads", PassAfterWarmUp)->Arg(processors)->Iterations(livePasses));
+    bench::Configure(benchmark::RegisterBenchmark("pass_200_one_thread", PassAfterWarmUp)->Arg(1)->Iterations(livePasses));
+    bench::Configure(benchmark::RegisterBenchmark("pass_16_checking", CheckingPass)->Arg(15)->Iterations(10));
+    bench::Configure(benchmark::RegisterBenchmark("pass_15_plain", CheckingPass)->Arg(14)->Iterations(10));
     bench::Configure(benchmark::RegisterBenchmark("settled_pass_200", SettledPassAfterWarmUp)->Iterations(50));
     bench::Configure(benchmark::RegisterBenchmark("reference_pass_200", ReferencePassAfterWarmUp)->Iterations(50));
     bench::Configure(benchmark::RegisterBenchmark("roofline_200", Roofline)->Arg(0)->Iterations(50));
@@ -474,6 +488,7 @@ int main(int argc, char** argv) {
 
     const double pass = collector.Median("pass_200_threads"), onePass = collector.Median("pass_200_one_thread");
     const double settledPass = collector.Median("settled_pass_200");
+    const double checkingPass = collector.Median("pass_16_checking"), plainPass = collector.Median("pass_15_plain");
     const double reference200 = collector.Median("reference_pass_200"), roofline = collector.Median("roofline_200");
     const double first = collector.Median("first_pass"), referenceFirst = collector.Median("reference_first_pass");
     const double rooflineFirst = collector.Median("roofline_first");
@@ -491,6 +506,13 @@ int main(int argc, char** argv) {
          Verdict(reference200 / pass >= 4)},
         {"  the same pass as the explorer runs it (" + std::to_string(settledAfterWarmUp) + " of them settled)",
          "reported", bench::Format(pass / settledPass, 2, "x faster (") + bench::Format(settledPass / 1000, 1, "us)"),
+         "reported"},
+        {"  a pass that checks for cycles (1 in " + std::to_string(settling::kCheckInterval) +
+             ") vs the pass before it, home view pass 16 vs 15",
+         "reported",
+         bench::Format(checkingPass / plainPass, 2, "x (") + bench::Format(checkingPass / 1000, 1, " vs ") +
+             bench::Format(plainPass / 1000, 1, "us), +") +
+             bench::Format(100 * (checkingPass / plainPass - 1) / settling::kCheckInterval, 1, " % a pass on average"),
          "reported"},
         {"Orbisca first pass (262144 active) vs first design", ">= 2x",
          bench::Format(referenceFirst / first, 2, "x (") + bench::Format(first / 1000, 0, "us)"),

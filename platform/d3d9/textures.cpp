@@ -72,22 +72,27 @@ HRESULT TextureImpl::UnlockRect(UINT level) {
 
 SDL_Texture* TextureImpl::Prepared() {
     if (context->renderer == nullptr) return nullptr;
+    if (!dirty && uploaded != nullptr) return uploaded;
+    const std::uint32_t* texels = levels[0].pixels.get();
+    std::uint32_t alpha = 0xFF000000u;
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    for (std::size_t i = 0; i < count; ++i) alpha &= texels[i];
+    const bool nowOpaque = format == D3DFMT_X8R8G8B8 || alpha == 0xFF000000u;
+    // Opaque texels are kept without alpha, in the back buffer's format, so that drawing them
+    // is a plain copy; the texture changes format when its texels' opacity does.
+    if (uploaded != nullptr && nowOpaque != opaque) {
+        SDL_DestroyTexture(uploaded);
+        uploaded = nullptr;
+    }
     if (uploaded == nullptr) {
-        Uint32 sdlFormat = format == D3DFMT_X8R8G8B8 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+        const Uint32 sdlFormat = nowOpaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
         uploaded = SDL_CreateTexture(context->renderer, sdlFormat, SDL_TEXTUREACCESS_STATIC,
                                      static_cast<int>(width), static_cast<int>(height));
         if (uploaded == nullptr) return nullptr;
-        dirty = true;
     }
-    if (dirty) {
-        const std::uint32_t* texels = levels[0].pixels.get();
-        SDL_UpdateTexture(uploaded, nullptr, texels, static_cast<int>(width * 4));
-        std::uint32_t alpha = 0xFF000000u;
-        const std::size_t count = static_cast<std::size_t>(width) * height;
-        for (std::size_t i = 0; i < count; ++i) alpha &= texels[i];
-        opaque = format == D3DFMT_X8R8G8B8 || alpha == 0xFF000000u;
-        dirty = false;
-    }
+    SDL_UpdateTexture(uploaded, nullptr, texels, static_cast<int>(width * 4));
+    opaque = nowOpaque;
+    dirty = false;
     return uploaded;
 }
 

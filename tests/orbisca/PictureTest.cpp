@@ -3,10 +3,12 @@
 #include "OrbiscaApp.h"
 #include "diagnostics/Console.h"
 #include "graphics/EngineFixture.h"
+#include "input/Input.h"
 #include "support/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using namespace kez;
@@ -18,6 +20,9 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Engine().Init();
+        // No key or button held over from another test: frames navigate by them.
+        std::memset(Input::keys, 0, sizeof Input::keys);
+        for (int b = 0; b < 3; ++b) Input::mouseButtons[b] = Input::prevMouseButtons[b] = 0;
     }
     // The explorer with a palette sampled from a `width` x 1 rainbow whose pixel x is 0xFF000000 | x.
     void StartWithRainbow(int width) {

@@ -132,6 +132,8 @@ inline std::uint64_t PositionsInRange(int at, int begin, int end) {
 // count 0): only c is read, and the block's new state goes straight to the grid, escape flags in
 // the counts. The survivors are then packed into the working copy at `write` and downwards,
 // which is never below the block. Positions past `end` are padding. Returns how many escaped.
+// Their saved z is left unset: a point's first cycle check after its start (at most 16 passes
+// in) always saves.
 template <int W, int U>
 inline __attribute__((always_inline)) int AdvanceFreshBlock(const PointPack& pack, int at, int end, int& write) {
     constexpr int kBlock = W * U;
@@ -164,8 +166,6 @@ inline __attribute__((always_inline)) int AdvanceFreshBlock(const PointPack& pac
         pack.zIm[write] = pack.gridZIm[at + k];
         pack.cRe[write] = pack.gridCRe[at + k];
         pack.cIm[write] = pack.gridCIm[at + k];
-        pack.savedZRe[write] = pack.gridZRe[at + k];
-        pack.savedZIm[write] = pack.gridZIm[at + k];
         pack.count[write] = 1u;
         pack.leaving[write] = 0;
         pack.list[write] = at + k;
