@@ -4,19 +4,23 @@
 // there are never more workers than cores the process may run on.
 #include <omp.h>
 #include <sched.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// The OpenMP runtime reads its environment while it initialises, before any constructor of the
-// program runs; the program's pre-initialisation functions run earlier still. A wait policy that
-// the user set stays.
-void PreferSleepingWorkers(int, char**, char**) { setenv("OMP_WAIT_POLICY", "PASSIVE", 0); }
-
-__attribute__((section(".preinit_array"), used)) void (*const preferSleepingWorkers)(int, char**, char**) =
-    PreferSleepingWorkers;
+// The OpenMP runtime reads its wait policy from the environment once, as the program loads and
+// before any code of the program's own runs (even an early setenv is undone when the C library
+// starts). So a run started without a policy sets it and starts the program again, once, with
+// the same arguments; a policy the user set stays. Where the program cannot be started again,
+// it runs on with the runtime's default.
+__attribute__((constructor)) void SleepingWorkers(int, char** argv, char**) {
+    if (std::getenv("OMP_WAIT_POLICY") != nullptr || argv == nullptr) return;
+    if (setenv("OMP_WAIT_POLICY", "PASSIVE", 1) != 0) return;
+    execv("/proc/self/exe", argv);
+    unsetenv("OMP_WAIT_POLICY");
+}
 
 // Caps the workers at the cores of the process's affinity mask (a larger OMP_NUM_THREADS only
 // makes workers queue for the same cores).
