@@ -29,16 +29,9 @@ void ExplorerSettings::Load(const char* fileName) {
     *this = ExplorerSettings{};
     std::string text;
     if (!kez::ReadTextFile(fileName, kLargestFile, "explorer settings file", text)) return;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string key = kez::Trim(std::string(line.substr(0, equals)));
-        const std::string value = kez::Trim(std::string(line.substr(equals + 1)));
+    kez::ForEachKeyValue(text, [this, fileName](std::string_view keyText, std::string_view valueText) {
+        const std::string key = kez::Trim(std::string(keyText));
+        const std::string value = kez::Trim(std::string(valueText));
         const SettingKey* setting = nullptr;
         for (const SettingKey& known : kKeys) {
             if (key == known.key) setting = &known;
@@ -51,7 +44,7 @@ void ExplorerSettings::Load(const char* fileName) {
             Console::Print("$2Warning: $0%s=%s in %s is neither 0 nor 1; the default stays.", key.c_str(),
                            value.c_str(), fileName);
         }
-    }
+    });
 }
 
 bool ExplorerSettings::Save(const char* fileName) const {

@@ -51,16 +51,9 @@ void LoadSettings(const char* fileName) {
     g_engineSettings = EngineSettings{};
     std::string text;
     if (!kez::ReadTextFile(fileName, kLargestSettingsFile, "settings file", text)) return;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        std::string key(line.substr(0, equals));
-        std::int32_t value = kez::ParseInt(std::string(line.substr(equals + 1)));
+    kez::ForEachKeyValue(text, [fileName](std::string_view keyText, std::string_view valueText) {
+        const std::string key(keyText);
+        const std::int32_t value = kez::ParseInt(std::string(valueText));
         bool known = false;
         for (const SettingKey& setting : kKeys) {
             if (key != setting.key) continue;
@@ -71,7 +64,7 @@ void LoadSettings(const char* fileName) {
         if (!known) {
             Console::Print("$2Warning: $0Unknown parameter %s found when parsing %s!", key.c_str(), fileName);
         }
-    }
+    });
 }
 
 bool SaveSettings(const char* fileName) {

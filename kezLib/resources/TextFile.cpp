@@ -36,6 +36,18 @@ bool ReadTextFile(const char* fileName, std::uint32_t largest, const char* descr
     return true;
 }
 
+void ForEachKeyValue(const std::string& text, const std::function<void(std::string_view key, std::string_view value)>& line) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view whole(text.data() + start, end - start);
+        start = end + 1;
+        const std::size_t equals = whole.find('=');
+        if (equals != std::string_view::npos) line(whole.substr(0, equals), whole.substr(equals + 1));
+    }
+}
+
 std::string ReplaceFileText(const char* fileName, const std::string& text) {
     const std::string temporary = std::string(fileName) + ".new";
     DeleteFileA(temporary.c_str());  // left by a run that ended half way
