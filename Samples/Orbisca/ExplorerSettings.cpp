@@ -5,20 +5,30 @@
 #include "resources/TextFile.h"
 #include "resources/TextHelpers.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// Binds a key to its setting; every setting so far is on (1) or off (0).
+// Binds a key to its setting: a flag, on (1) or off (0), or a name.
 struct SettingKey {
     const char* key;
     bool ExplorerSettings::*flag;
+    std::string ExplorerSettings::*name;
 };
 
 const SettingKey kKeys[] = {
-    {"fastMode", &ExplorerSettings::fastMode},
+    {"fastMode", &ExplorerSettings::fastMode, nullptr},
+    {"colouring", nullptr, &ExplorerSettings::colouring},
+    {"palette", nullptr, &ExplorerSettings::palette},
 };
+
+bool IsName(const std::string& value) {
+    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
 
 // A few short lines; a larger file is not one of ours.
 constexpr std::uint32_t kLargestFile = 1u << 20;
@@ -38,18 +48,23 @@ void ExplorerSettings::Load(const char* fileName) {
         }
         if (setting == nullptr) {
             Console::Print("$2Warning: $0Unknown parameter %s found when parsing %s!", key.c_str(), fileName);
-        } else if (value == "0" || value == "1") {
+        } else if (setting->flag != nullptr && (value == "0" || value == "1")) {
             this->*setting->flag = value == "1";
+        } else if (setting->name != nullptr && IsName(value)) {
+            this->*setting->name = value;
         } else {
-            Console::Print("$2Warning: $0%s=%s in %s is neither 0 nor 1; the default stays.", key.c_str(),
-                           value.c_str(), fileName);
+            Console::Print("$2Warning: $0%s=%s in %s is %s; the default stays.", key.c_str(), value.c_str(), fileName,
+                           setting->flag != nullptr ? "neither 0 nor 1" : "no name");
         }
     });
 }
 
 bool ExplorerSettings::Save(const char* fileName) const {
     std::string text;
-    for (const SettingKey& setting : kKeys) text += std::string(setting.key) + "=" + (this->*setting.flag ? "1" : "0") + "\r\n";
+    for (const SettingKey& setting : kKeys) {
+        const std::string value = setting.flag != nullptr ? (this->*setting.flag ? "1" : "0") : this->*setting.name;
+        text += std::string(setting.key) + "=" + value + "\r\n";
+    }
     const std::string reason = kez::ReplaceFileText(fileName, text);
     if (reason.empty()) return true;
     Console::Print("$3Error:$0 The explorer's settings could not be saved to \"%s\" (%s); it is left as it was.",

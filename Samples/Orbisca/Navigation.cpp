@@ -36,6 +36,8 @@ void OrbiscaApp::Navigate() {
         rebuild = true;
     }
     if (Input::IsKeyPressed(kez::key::T)) ToggleFastMode();
+    if (Input::IsKeyPressed(kez::key::C)) NextColouring();
+    if (Input::IsKeyPressed(kez::key::P)) NextPalette();
     if (Input::IsButtonPressed(1) && !dragging) {
         halfExtentX = std::min(halfExtentX * 2, kLargestHalfExtent);
         halfExtentY = std::min(halfExtentY * 2, kLargestHalfExtent);

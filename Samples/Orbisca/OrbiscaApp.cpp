@@ -6,6 +6,7 @@
 #include "diagnostics/Profiler.h"
 #include "textures/Texture.h"
 
+#include <algorithm>
 #include <exception>
 
 kez::KezLibApp* CreateApplication() { return new OrbiscaApp(); }
@@ -14,6 +15,12 @@ OrbiscaApp::~OrbiscaApp() = default;
 
 void OrbiscaApp::Init(std::int32_t, char**) {
     explorerSettings.Load();
+    colouring = ColouringMode::kRange;
+    if (!ColouringByName(explorerSettings.colouring, colouring)) {
+        Console::Print("$2Warning: $0There is no colouring mode \"%s\"; \"range\" is used.",
+                       explorerSettings.colouring.c_str());
+        explorerSettings.colouring = ColouringName(colouring);
+    }
     BuildPalette();
     // Without its picture the explorer still runs: it computes, and shows its status lines.
     try {
@@ -50,6 +57,23 @@ void OrbiscaApp::FrameMove(float) {
 void OrbiscaApp::ToggleFastMode() {
     explorerSettings.fastMode = !explorerSettings.fastMode;
     explorerSettings.Save();
+}
+
+void OrbiscaApp::NextColouring() {
+    const auto at = std::find(kColouringModes.begin(), kColouringModes.end(), colouring) - kColouringModes.begin();
+    colouring = kColouringModes[static_cast<std::size_t>(at + 1) % kColouringModes.size()];
+    explorerSettings.colouring = ColouringName(colouring);
+    explorerSettings.Save();
+    drawnPicture = DrawnPicture{};
+}
+
+void OrbiscaApp::NextPalette() {
+    const std::vector<std::string> names = PaletteNames();
+    const auto at = std::find(names.begin(), names.end(), explorerSettings.palette) - names.begin();
+    explorerSettings.palette = names[static_cast<std::size_t>(at + 1) % names.size()];
+    BuildPalette();
+    explorerSettings.Save();
+    drawnPicture = DrawnPicture{};
 }
 
 int OrbiscaApp::RunIterationBudget() {

@@ -1,9 +1,10 @@
 // The explorer application: the point field over the current view, advanced within a per-frame
 // budget of 25 ms and 100 passes, navigated with keys and mouse, recoloured into the 512 x 512
 // picture "orbisca" whenever it changed and shown with its status lines. T switches the fast
-// mode, kept in the explorer's own settings file.
+// mode, C the colouring mode and P the palette, all kept in the explorer's own settings file.
 #pragma once
 
+#include "Colouring.h"
 #include "ExplorerSettings.h"
 #include "PointField.h"
 #include "app/KezLibApp.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class OrbiscaApp : public kez::KezLibApp {
 public:
@@ -41,7 +43,8 @@ public:
     void Render() override;
 
     // Turns keys and mouse into view changes: pan, zoom keys, reset, right-click zoom-out and
-    // the drag box; rebuilds the field when the scale changed. T switches the fast mode.
+    // the drag box; rebuilds the field when the scale changed. T switches the fast mode, C and
+    // P step through the colouring modes and the palettes.
     void Navigate();
     // Pans by whole pixels (each offset -5 to 5), keeping the points that stay in view.
     void ShiftView(int dx, int dy);
@@ -52,8 +55,16 @@ public:
     int RunIterationBudget();
     // Switches the fast mode and saves the explorer's settings.
     void ToggleFastMode();
+    // The next colouring mode, or the next palette; each redraws the picture and saves the
+    // explorer's settings.
+    void NextColouring();
+    void NextPalette();
+    // The palettes to choose from: "rainbow", then every texture whose name starts with
+    // "palette", by name.
+    static std::vector<std::string> PaletteNames();
 
-    // Samples the palette from the top row of the texture "rainbow"; 0 where it cannot.
+    // Samples the palette from the top row of the chosen palette texture ("rainbow" unless
+    // another was chosen, and where the chosen one is missing); 0 where it cannot.
     void BuildPalette();
     // Creates the 512 x 512 picture texture "orbisca".
     kez::RefPtr<kez::Texture> CreateFieldTexture();
@@ -66,8 +77,9 @@ public:
     static std::uint32_t PaletteIndex(std::uint32_t n, std::uint32_t minEscape, std::uint32_t maxEscape);
     // The probe line for the mouse at client (x, y); empty when it is not over the picture.
     std::string ProbeLine(std::int32_t mouseX, std::int32_t mouseY) const;
-    // The top status line: centre, zoom and iterations, "[fast mode]" while it is on, and the
-    // limit the view has met, if any.
+    // The top status line: centre, zoom and iterations, "[fast mode]" while it is on, the
+    // colouring mode and the palette where they are not the first ones, and the limit the view
+    // has met, if any.
     std::string StatusLine() const;
     // The line with the number and share of points still converging.
     std::string ConvergingLine() const;
@@ -81,6 +93,7 @@ public:
     bool dragging = false;                        // a zoom box is being dragged
     std::int32_t boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;  // zoom box corners, image pixels
     ExplorerSettings explorerSettings;            // "orbisca.ini"
+    ColouringMode colouring = ColouringMode::kRange;
 
 private:
     // What the picture last showed: the field's escape revision and the zoom box.

@@ -1,5 +1,5 @@
-// The picture: the palette sampled from "rainbow", the texture "orbisca", and its composition
-// from the escape counts in every frame that changed them.
+// The picture: the palette sampled from "rainbow" (or the palette chosen), the texture
+// "orbisca", and its composition from the escape counts in every frame that changed them.
 #include "OrbiscaApp.h"
 
 #include "diagnostics/Console.h"
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kStillIterating = 0xFF000000u;
 constexpr std::uint32_t kFrameColour = 0xFFFFFFFFu;
 constexpr std::uint32_t kBoxColour = 0xFF8080FFu;
 
@@ -32,21 +31,42 @@ void VerticalLine(kez::TextureLock& view, std::int32_t x, std::int32_t y0, std::
 
 }  // namespace
 
+std::vector<std::string> OrbiscaApp::PaletteNames() {
+    std::vector<std::string> names;
+    for (const kez::ResourceEntry& entry : kez::ResourceManager::Instance().Index()) {
+        if (entry.type == kez::ResourceTypeTexture && entry.name.rfind("palette", 0) == 0) names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    names.insert(names.begin(), "rainbow");
+    return names;
+}
+
 void OrbiscaApp::BuildPalette() {
     palette.fill(0);
-    kez::RefPtr<kez::Texture> rainbow = kez::ResourceManager::Instance().GetTexture("rainbow").As<kez::Texture>();
-    if (!rainbow) {
+    kez::ResourceManager& resources = kez::ResourceManager::Instance();
+    kez::RefPtr<kez::Texture> source;
+    if (explorerSettings.palette != "rainbow") {
+        source = resources.GetTexture(explorerSettings.palette).As<kez::Texture>();
+        if (!source) {
+            Console::Print("$2Warning: $0The palette texture \"%s\" was not found; \"rainbow\" is used.",
+                           explorerSettings.palette.c_str());
+            explorerSettings.palette = "rainbow";
+        }
+    }
+    if (!source) source = resources.GetTexture("rainbow").As<kez::Texture>();
+    if (!source) {
         Console::Print("$3Error:$0 The palette texture \"rainbow\" was not found; the picture stays black.");
         return;
     }
-    kez::TextureLock view = rainbow->BeginDraw();
+    kez::TextureLock view = source->BeginDraw();
     for (int k = 0; k < kPaletteSize; ++k) {
         const std::int64_t x = static_cast<std::int64_t>(k) * view.width / kPaletteSize;
         if (view.pixels != nullptr && x >= 0 && x < view.width && view.height >= 1) {
             palette[static_cast<std::size_t>(k)] = view.GetPixel(static_cast<std::int32_t>(x), 0);
         }
     }
-    rainbow->EndDraw();
+    source->EndDraw();
 }
 
 kez::RefPtr<kez::Texture> OrbiscaApp::CreateFieldTexture() {
@@ -98,7 +118,11 @@ void OrbiscaApp::DrawOrbisca(kez::Texture& texture) {
     field.minEscape = smallest;
     field.maxEscape = largest;
 
-    if (largest > smallest) {
+    if (colouring == ColouringMode::kSmooth) {
+        ColourSmooth(field.Points(), palette.data(), kPaletteSize, view);
+    } else if (colouring == ColouringMode::kHistogram) {
+        ColourHistogram(field.Points(), palette.data(), kPaletteSize, view);
+    } else if (largest > smallest) {
         const PaletteMapping mapping{smallest, largest - smallest, 1.0 / static_cast<double>(largest - smallest)};
         const std::int32_t width = std::min(view.width, PointField::kSide);
         const std::int32_t height = std::min(view.height, PointField::kSide);
@@ -109,7 +133,7 @@ void OrbiscaApp::DrawOrbisca(kez::Texture& texture) {
             for (std::int32_t x = 0; x < width; ++x) {
                 const std::uint32_t count = rowCounts[x];
                 row[x] = (count & PointField::kEscaped) ? palette[mapping.Index(count & PointField::kCountMask)]
-                                                        : kStillIterating;
+                                                        : kStillIteratingColour;
             }
         }
     } else {

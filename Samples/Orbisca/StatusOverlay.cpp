@@ -42,6 +42,8 @@ std::string OrbiscaApp::StatusLine() const {
                   1.3 / halfExtentX, static_cast<long long>(field.iterationCount));
     std::string status = line;
     if (explorerSettings.fastMode) status += "  [fast mode]";
+    if (colouring != ColouringMode::kRange) status += std::string("  [") + ColouringName(colouring) + " colouring]";
+    if (explorerSettings.palette != "rainbow") status += "  [" + explorerSettings.palette + "]";
     if (!viewLimit.empty()) status += "  [" + viewLimit + "]";
     return status;
 }

@@ -105,7 +105,8 @@ case "$case_name" in
         settings bShowAtStartup=0
         cp settings.ini settings.before
         run 0 KEZ_INPUT="$scripts/fast_mode.txt" KEZ_FRAMES=3
-        [ "$(cat orbisca.ini)" = "$(printf 'fastMode=1\r')" ] || fail "orbisca.ini: $(od -c orbisca.ini | head -3)"
+        [ "$(cat orbisca.ini)" = "$(printf 'fastMode=1\r\ncolouring=range\r\npalette=rainbow\r')" ] ||
+            fail "orbisca.ini: $(od -c orbisca.ini | head -3)"
         cmp -s settings.ini settings.before || fail "settings.ini changed"
         ;;
     bad_script)

@@ -46,7 +46,7 @@ TEST(FastModeTest, TSwitchesItTheStatusLineShowsItAndTheSettingsFileKeepsIt) {
     Input::keys[kez::key::T] = 0;
     EXPECT_TRUE(app.explorerSettings.fastMode);
     EXPECT_EQ(app.StatusLine(), "Center: (-0.75,0) Zoom: 1x Iterations: 0  [fast mode]");
-    EXPECT_EQ(testsupport::ReadFile("orbisca.ini"), "fastMode=1\r\n");
+    EXPECT_EQ(testsupport::ReadFile("orbisca.ini"), "fastMode=1\r\ncolouring=range\r\npalette=rainbow\r\n");
     EXPECT_FALSE(std::filesystem::exists("settings.ini")) << "the framework's file is not touched";
 
     OrbiscaApp next;
@@ -56,7 +56,7 @@ TEST(FastModeTest, TSwitchesItTheStatusLineShowsItAndTheSettingsFileKeepsIt) {
     next.Navigate();
     Input::keys[kez::key::T] = 0;
     EXPECT_EQ(next.StatusLine(), "Center: (-0.75,0) Zoom: 1x Iterations: 0");
-    EXPECT_EQ(testsupport::ReadFile("orbisca.ini"), "fastMode=0\r\n");
+    EXPECT_EQ(testsupport::ReadFile("orbisca.ini"), "fastMode=0\r\ncolouring=range\r\npalette=rainbow\r\n");
 }
 
 TEST(FastModeTest, TheSettingsFileSkipsWhatItDoesNotKnowAndASaveThatFailsKeepsTheOldFile) {
@@ -76,6 +76,12 @@ TEST(FastModeTest, TheSettingsFileSkipsWhatItDoesNotKnowAndASaveThatFailsKeepsTh
     EXPECT_FALSE(settings.fastMode);
     EXPECT_EQ(Console::GetLine(0), "$2Warning: $0fastMode=yes in orbisca.ini is neither 0 nor 1; the default stays.");
 
+    WriteFile("orbisca.ini", "palette=../../etc/x\r\ncolouring=smooth\r\n");
+    settings.Load();
+    EXPECT_EQ(settings.palette, "rainbow");
+    EXPECT_EQ(settings.colouring, "smooth");
+    EXPECT_EQ(Console::GetLine(0), "$2Warning: $0palette=../../etc/x in orbisca.ini is no name; the default stays.");
+
     WriteFile("orbisca.ini", "fastMode=0\r\n");
     settings.fastMode = true;
     platform::testing::FailWritesAfter(3);
@@ -86,8 +92,9 @@ TEST(FastModeTest, TheSettingsFileSkipsWhatItDoesNotKnowAndASaveThatFailsKeepsTh
     EXPECT_EQ(Console::GetLine(0),
               "$3Error:$0 The explorer's settings could not be saved to \"orbisca.ini\" (There is not enough space on "
               "the disk.); it is left as it was.");
+    settings.colouring = "histogram";
     EXPECT_TRUE(settings.Save());
-    EXPECT_EQ(testsupport::ReadFile("orbisca.ini"), "fastMode=1\r\n");
+    EXPECT_EQ(testsupport::ReadFile("orbisca.ini"), "fastMode=1\r\ncolouring=histogram\r\npalette=rainbow\r\n");
 }
 
 // c = 0.25 approaches its fixed point only like 1/n: it stays live. c = 0 is a fixed point and

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -162,6 +163,108 @@ TEST_F(PictureTest, AFrameInWhichNothingChangedLeavesThePictureAlone) {
     app.DrawOrbisca(*app.fieldTexture);
     app.field.MutablePoints().SetCount(5, 0);
     EXPECT_FALSE(app.PictureIsCurrent()) << "points were changed by hand";
+}
+
+// The batched kernel's z starts at c, so a point that escaped after n passes has taken 6n + 1
+// steps; the serial kernel's has taken n.
+double Steps(std::uint32_t passes) { return PointStorage::kStepsPerPass == 6 ? 6.0 * passes + 1 : passes; }
+
+// Smooth colouring: the continuous count steps + 1 - log2(ln |z|), 32 palette entries a step,
+// the palette run forwards and back; overflowed orbits take their steps; points still iterating
+// stay black. With the fixture palette, entry k is the colour 0xFF000000 | k.
+TEST_F(PictureTest, SmoothColouringFollowsTheContinuousCountOnAFixedScale) {
+    StartWithRainbow(4096);
+    app.colouring = ColouringMode::kSmooth;
+    PointStorage& points = app.field.MutablePoints();
+    for (int i = 0; i < PointField::kPoints; ++i) points.SetCount(i, 0);
+    struct Case {
+        int x;
+        std::uint32_t passes;
+        double zRe;
+    };
+    const double lnFourLog2 = std::log2(std::log(4.0));  // |z| = 4
+    const Case cases[] = {{10, 3, 4.0}, {11, 30, 4.0}, {12, 2, INFINITY}};
+    for (const Case& c : cases) {
+        points.SetCount(10 * 512 + c.x, PointField::kEscaped | c.passes);
+        points.SetZ(10 * 512 + c.x, c.zRe, 0.0);
+    }
+    app.field.RelistPoints();
+    app.DrawOrbisca(*app.fieldTexture);
+    auto expected = [](double count) {
+        const auto position = static_cast<std::uint32_t>(std::fmod(count * 32, 8192.0));
+        return 0xFF000000u | (position < 4096 ? position : 8191 - position);
+    };
+    EXPECT_EQ(PixelAt(10, 10), expected(Steps(3) + 1 - lnFourLog2));
+    EXPECT_EQ(PixelAt(11, 10), expected(Steps(30) + 1 - lnFourLog2)) << "past the palette's end it runs back";
+    EXPECT_EQ(PixelAt(12, 10), expected(Steps(2))) << "an overflowed orbit";
+    EXPECT_EQ(PixelAt(13, 10), 0xFF000000u) << "still iterating";
+    // Another point escaping later changes no colour: the scale is fixed.
+    app.field.MutablePoints().SetCount(20 * 512 + 20, PointField::kEscaped | 5000);
+    app.field.RelistPoints();
+    app.DrawOrbisca(*app.fieldTexture);
+    EXPECT_EQ(PixelAt(10, 10), expected(Steps(3) + 1 - lnFourLog2));
+}
+
+// Histogram colouring: a point that escaped after n passes takes the entry at the share of
+// escaped points with at most n passes (of 4095), whatever the counts' spread.
+TEST_F(PictureTest, HistogramColouringSpreadsThePaletteByTheShareOfPoints) {
+    StartWithRainbow(4096);
+    app.colouring = ColouringMode::kHistogram;
+    PointStorage& points = app.field.MutablePoints();
+    for (int i = 0; i < PointField::kPoints; ++i) points.SetCount(i, 0);
+    for (int k = 0; k < 16; ++k) {
+        const std::uint32_t passes = k < 4 ? 2 : k < 8 ? 5 : 1000000;  // 4, 4 and 8 points
+        points.SetCount(5 * 512 + 20 + k, PointField::kEscaped | passes);
+    }
+    app.field.RelistPoints();
+    app.DrawOrbisca(*app.fieldTexture);
+    EXPECT_EQ(PixelAt(20, 5), 0xFF000000u | 1023u) << "4 of 16 escaped after at most 2 passes";
+    EXPECT_EQ(PixelAt(24, 5), 0xFF000000u | 2047u) << "8 of 16 after at most 5";
+    EXPECT_EQ(PixelAt(35, 5), 0xFF000000u | 4095u) << "all after at most 1,000,000";
+    EXPECT_EQ(PixelAt(36, 5), 0xFF000000u) << "still iterating";
+}
+
+// C steps through the colouring modes and P through the palettes; the status line names the
+// ones that are not the first, "orbisca.ini" keeps them, and the next start uses them.
+TEST_F(PictureTest, CAndPChooseColouringAndPaletteAndTheNextStartKeepsThem) {
+    std::vector<std::uint32_t> row(8, 0xFF0000FFu);
+    testsupport::WriteBytes("data/palette-b.bmp", testsupport::Bmp(8, 1, row));
+    std::fill(row.begin(), row.end(), 0xFF00FF00u);
+    testsupport::WriteBytes("data/palette-a.bmp", testsupport::Bmp(8, 1, row));
+    StartWithRainbow(4);
+    EXPECT_EQ(OrbiscaApp::PaletteNames(), (std::vector<std::string>{"rainbow", "palette-a", "palette-b"}));
+    const std::string home = "Center: (-0.75,0) Zoom: 1x Iterations: 0";
+    auto press = [this](int code) {
+        Input::keys[code] = 1;
+        app.Navigate();
+        Input::keys[code] = 0;
+    };
+    press(kez::key::C);
+    EXPECT_EQ(app.StatusLine(), home + "  [smooth colouring]");
+    press(kez::key::C);
+    EXPECT_EQ(app.StatusLine(), home + "  [histogram colouring]");
+    press(kez::key::P);
+    EXPECT_EQ(app.StatusLine(), home + "  [histogram colouring]  [palette-a]");
+    EXPECT_EQ(app.palette[0], 0xFF00FF00u);
+    EXPECT_EQ(testsupport::ReadFile("orbisca.ini"), "fastMode=0\r\ncolouring=histogram\r\npalette=palette-a\r\n");
+
+    OrbiscaApp next;
+    next.Init(1, nullptr);
+    EXPECT_EQ(next.colouring, ColouringMode::kHistogram);
+    EXPECT_EQ(next.palette[0], 0xFF00FF00u);
+    press(kez::key::C);  // the first app is still the one navigated
+    EXPECT_EQ(app.StatusLine(), home + "  [palette-a]");
+    press(kez::key::P);
+    press(kez::key::P);
+    EXPECT_EQ(app.StatusLine(), home) << "back to the first mode and to rainbow";
+    EXPECT_EQ(app.palette[0], 0xFF000000u);
+
+    // A palette that is gone, or a mode that does not exist, falls back to the first.
+    testsupport::WriteBytes("orbisca.ini", "palette=palette-gone\r\ncolouring=plasma\r\n");
+    next.Init(1, nullptr);
+    EXPECT_EQ(next.colouring, ColouringMode::kRange);
+    EXPECT_EQ(next.explorerSettings.palette, "rainbow");
+    EXPECT_EQ(next.palette[0], 0xFF000000u);
 }
 
 }  // namespace
