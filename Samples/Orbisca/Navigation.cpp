@@ -1,6 +1,7 @@
 // View navigation: arrow-key panning that keeps computed points, the zoom keys, reset, the
-// right-click zoom-out and the square drag box; the view stays where its numbers are finite and
-// its grid points distinct.
+// right-click zoom-out and the square drag box, and the explorer's further keys and wheel; the
+// view stays where its numbers are finite and its grid points distinct, and every change is
+// noted in the history of views.
 #include "OrbiscaApp.h"
 
 #include "diagnostics/Profiler.h"
@@ -13,6 +14,9 @@
 
 void OrbiscaApp::Navigate() {
     viewLimit.clear();  // shown while a step that meets a limit is asked for
+    if (Input::IsKeyPressed(kez::key::Back) && GoBack()) return;
+    const View before = CurrentView();
+    bool stepped = false;  // a change in one go (not a run of pans or of a held zoom key)
     {
         KEZ_PROFILE_SCOPE("Translate");
         int dy = 0, dx = 0;
@@ -31,17 +35,18 @@ void OrbiscaApp::Navigate() {
         halfExtentX = halfExtentY = halfExtentY / kZoomFactor;
         rebuild = true;
     }
+    const bool zoomKey = rebuild;
     if (Input::IsKeyDown(kez::key::R)) {
         HomeView();
         rebuild = true;
+        stepped = true;
     }
-    if (Input::IsKeyPressed(kez::key::T)) ToggleFastMode();
-    if (Input::IsKeyPressed(kez::key::C)) NextColouring();
-    if (Input::IsKeyPressed(kez::key::P)) NextPalette();
+    HandleExplorerKeys();
     if (Input::IsButtonPressed(1) && !dragging) {
         halfExtentX = std::min(halfExtentX * 2, kLargestHalfExtent);
         halfExtentY = std::min(halfExtentY * 2, kLargestHalfExtent);
         rebuild = true;
+        stepped = true;
     }
     if (Input::IsButtonPressed(0)) {
         dragging = true;
@@ -79,11 +84,18 @@ void OrbiscaApp::Navigate() {
                 halfExtentX = boxHalfX;
                 halfExtentY = boxHalfY;
                 rebuild = true;
+                stepped = true;
             }
         }
         dragging = false;
     }
+    if (WheelZoom(Input::mouseX, Input::mouseY, Input::mouseDeltaZ)) rebuild = stepped = true;
     if (rebuild) SetupFieldForView();
+    using Change = ViewHistory::Change;
+    history.Note(before, CurrentView() == before ? Change::kNone
+                         : stepped               ? Change::kStep
+                         : zoomKey               ? Change::kZoomKey
+                                                 : Change::kPan);
 }
 
 bool OrbiscaApp::ViewAllowed(double x, double y, double halfExtent) {

@@ -6,7 +6,6 @@
 #include "diagnostics/Profiler.h"
 #include "textures/Texture.h"
 
-#include <algorithm>
 #include <exception>
 
 kez::KezLibApp* CreateApplication() { return new OrbiscaApp(); }
@@ -52,28 +51,6 @@ void OrbiscaApp::FrameMove(float) {
     Navigate();
     RunIterationBudget();
     if (fieldTexture && !PictureIsCurrent()) DrawOrbisca(*fieldTexture);
-}
-
-void OrbiscaApp::ToggleFastMode() {
-    explorerSettings.fastMode = !explorerSettings.fastMode;
-    explorerSettings.Save();
-}
-
-void OrbiscaApp::NextColouring() {
-    const auto at = std::find(kColouringModes.begin(), kColouringModes.end(), colouring) - kColouringModes.begin();
-    colouring = kColouringModes[static_cast<std::size_t>(at + 1) % kColouringModes.size()];
-    explorerSettings.colouring = ColouringName(colouring);
-    explorerSettings.Save();
-    drawnPicture = DrawnPicture{};
-}
-
-void OrbiscaApp::NextPalette() {
-    const std::vector<std::string> names = PaletteNames();
-    const auto at = std::find(names.begin(), names.end(), explorerSettings.palette) - names.begin();
-    explorerSettings.palette = names[static_cast<std::size_t>(at + 1) % names.size()];
-    BuildPalette();
-    explorerSettings.Save();
-    drawnPicture = DrawnPicture{};
 }
 
 int OrbiscaApp::RunIterationBudget() {

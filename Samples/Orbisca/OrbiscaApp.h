@@ -7,6 +7,7 @@
 #include "Colouring.h"
 #include "ExplorerSettings.h"
 #include "PointField.h"
+#include "ViewHistory.h"
 #include "app/KezLibApp.h"
 #include "resources/RefPtr.h"
 #include "textures/Texture.h"
@@ -15,6 +16,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class KEZD3DEngine;
+namespace kez {
+class Font;
+}
 
 class OrbiscaApp : public kez::KezLibApp {
 public:
@@ -31,6 +37,10 @@ public:
     // The view stays inside the square of this half-size around 0 (A and pans stop at its edge):
     // there six steps of every point stay finite, and so does everything the status shows.
     static constexpr double kOutermostCoordinate = 64.0;
+    static constexpr const char* kLocationsFile = "locations.txt";  // where L notes the view
+    static constexpr std::uint32_t kNoticeMilliseconds = 3000;       // a notice stays this long
+    static constexpr std::int32_t kWheelNotch = 120;                 // wheel units a notch
+    static constexpr const char* kHelpHint = "H: all keys";  // right of the help line
     static constexpr const char* kHelpLine =
         "Arrows: Translate, Mouse Left Drag: Zoom in, Mouse Right: Zoom out, R: Reset";
 
@@ -53,6 +63,8 @@ public:
     // with no point left to iterate (all escaped or settled), and kFastModeMaxPasses any other.
     // Returns the number of passes run.
     int RunIterationBudget();
+    // T, C, P, L and H.
+    void HandleExplorerKeys();
     // Switches the fast mode and saves the explorer's settings.
     void ToggleFastMode();
     // The next colouring mode, or the next palette; each redraws the picture and saves the
@@ -62,6 +74,23 @@ public:
     // The palettes to choose from: "rainbow", then every texture whose name starts with
     // "palette", by name.
     static std::vector<std::string> PaletteNames();
+    // Appends the view as "RE IM HALF" (centre and half-extent, every digit a double has) to
+    // "locations.txt" and says so.
+    void NoteLocation();
+    // Shows a line of text on the status line for a few seconds.
+    void ShowNotice(const std::string& text);
+    std::string CurrentNotice() const;
+    View CurrentView() const;
+    // Shows the view before the last step of the history; false when there is none.
+    bool GoBack();
+    // Zooms 15 % a notch of `wheel` (in, for a wheel turned away) about the grid point under the
+    // mouse at client (mouseX, mouseY), which stays under it; false where the mouse is not
+    // over the picture, the wheel turned less than a notch or the view would meet a limit.
+    bool WheelZoom(std::int32_t mouseX, std::int32_t mouseY, std::int32_t wheel);
+    // The help overlay's lines: every key and mouse action.
+    static const std::vector<std::string>& HelpLines();
+    // Draws them over the picture.
+    void DrawHelp(KEZD3DEngine& engine, const kez::Font& font);
 
     // Samples the palette from the top row of the chosen palette texture ("rainbow" unless
     // another was chosen, and where the chosen one is missing); 0 where it cannot.
@@ -94,6 +123,11 @@ public:
     std::int32_t boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;  // zoom box corners, image pixels
     ExplorerSettings explorerSettings;            // "orbisca.ini"
     ColouringMode colouring = ColouringMode::kRange;
+    ViewHistory history;                          // the views Backspace goes back to
+    bool showHelp = false;                        // H: the help overlay is shown
+    kez::RefPtr<kez::Texture> helpShade;          // the overlay's backing, made when first shown
+    std::string notice;                           // a line for the status, shown a while
+    std::uint32_t noticeSince = 0;                // clock ticks when it was shown
 
 private:
     // What the picture last showed: the field's escape revision and the zoom box.

@@ -44,6 +44,8 @@ std::string OrbiscaApp::StatusLine() const {
     if (explorerSettings.fastMode) status += "  [fast mode]";
     if (colouring != ColouringMode::kRange) status += std::string("  [") + ColouringName(colouring) + " colouring]";
     if (explorerSettings.palette != "rainbow") status += "  [" + explorerSettings.palette + "]";
+    const std::string shown = CurrentNotice();
+    if (!shown.empty()) status += "  [" + shown + "]";
     if (!viewLimit.empty()) status += "  [" + viewLimit + "]";
     return status;
 }
@@ -71,6 +73,8 @@ void OrbiscaApp::Render() {
     engine.DrawText(*font, kTextLeft, 13, ConvergingLine().c_str(), kTextColour, 1.0f);
     const int helpTop = static_cast<int>(engine.presentParams.BackBufferHeight) - 20;
     engine.DrawText(*font, kTextLeft, helpTop, kHelpLine, kHelpColour, 1.0f);
+    engine.DrawText(*font, kImageLeft + PointField::kSide + 28, helpTop, kHelpHint, kHelpColour, 1.0f);
+    if (showHelp) DrawHelp(engine, *font);
     const std::string probe = ProbeLine(Input::mouseX, Input::mouseY);
     if (!probe.empty()) engine.DrawText(*font, kTextLeft, 23, probe.c_str(), kTextColour, 1.0f);
 }

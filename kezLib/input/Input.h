@@ -13,12 +13,15 @@ namespace kez::key {
 
 // DirectInput codes of the keys the framework and the explorer read.
 constexpr int Escape = 0x01;
+constexpr int Back = 0x0E;
 constexpr int Q = 0x10;
 constexpr int R = 0x13;
 constexpr int T = 0x14;
 constexpr int P = 0x19;
 constexpr int Return = 0x1C;
 constexpr int A = 0x1E;
+constexpr int H = 0x23;
+constexpr int L = 0x26;
 constexpr int C = 0x2E;
 constexpr int LeftAlt = 0x38;
 constexpr int F1 = 0x3B;

@@ -2,12 +2,15 @@
 // zoom-out and the drag box. Input state is set directly, one Navigate call per frame.
 #include "OrbiscaApp.h"
 #include "input/Input.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,7 @@ protected:
         std::memset(Input::keys, 0, sizeof Input::keys);
         for (int b = 0; b < 3; ++b) Input::mouseButtons[b] = Input::prevMouseButtons[b] = 0;
         Input::mouseX = Input::mouseY = 0;
+        Input::mouseDeltaZ = 0;
         app.Init(1, nullptr);
     }
     void Hold(std::vector<int> codes) {
@@ -274,6 +278,104 @@ TEST_F(NavigationTest, ARightClickWhileDraggingOnlyCancels) {
     Frame(false, false, 300, 300);
     Frame(false, true, 300, 300);
     EXPECT_EQ(app.halfExtentX, 0.5) << "a new press zooms out";
+}
+
+// The grid point of image pixel (px, py) in the current view, as the field sets it up.
+std::pair<double, double> GridPoint(const OrbiscaApp& app, int px, int py) {
+    return {px * (2 * app.halfExtentX) * (1.0 / 512) + (app.centreX - app.halfExtentX),
+            py * (2 * app.halfExtentY) * (1.0 / 512) + (app.centreY - app.halfExtentY)};
+}
+
+// The wheel zooms 15 % a notch (in when turned away) about the point under the cursor, which
+// stays under it within a pixel; away from the picture it does nothing.
+TEST_F(NavigationTest, TheWheelZoomsAboutThePointUnderTheCursor) {
+    struct Case {
+        int px, py, wheel;
+        double factor;
+    };
+    const Case cases[] = {{100, 300, 120, 0.85}, {500, 20, 240, 0.85 * 0.85}, {256, 256, -360, 1 / (0.85 * 0.85 * 0.85)}};
+    for (const Case& c : cases) {
+        app.Init(1, nullptr);
+        app.halfExtentX = app.halfExtentY = 0.5;  // room to zoom out
+        const auto [x, y] = GridPoint(app, c.px, c.py);
+        const double half = app.halfExtentY;
+        Input::mouseDeltaZ = c.wheel;
+        Frame(false, false, c.px, c.py);
+        Input::mouseDeltaZ = 0;
+        EXPECT_NEAR(app.halfExtentY, half * c.factor, 1e-15) << c.wheel;
+        const auto [nowX, nowY] = GridPoint(app, c.px, c.py);
+        const double pixel = 2 * app.halfExtentY / 512;
+        EXPECT_LE(std::fabs(nowX - x), pixel) << c.wheel;
+        EXPECT_LE(std::fabs(nowY - y), pixel) << c.wheel;
+        ExpectFreshFieldOverView();
+    }
+    const View before = app.CurrentView();
+    Input::mouseDeltaZ = 120;
+    Frame(false, false, -5, 100);  // left of the picture
+    Input::mouseDeltaZ = 0;
+    EXPECT_TRUE(app.CurrentView() == before);
+}
+
+// Backspace goes back step by step to the exact views before: a run of pans, a held zoom key
+// and a wheel notch are one step each; with nothing left it stays.
+TEST_F(NavigationTest, BackspaceRestoresTheExactViewsBefore) {
+    std::vector<View> shown = {app.CurrentView()};
+    Hold({kez::key::Right});
+    for (int frame = 0; frame < 3; ++frame) app.Navigate();
+    Hold({});
+    app.Navigate();
+    shown.push_back(app.CurrentView());
+    Hold({kez::key::Q});
+    for (int frame = 0; frame < 2; ++frame) app.Navigate();
+    Hold({});
+    app.Navigate();
+    shown.push_back(app.CurrentView());
+    Input::mouseDeltaZ = 120;
+    Frame(false, false, 40, 60);
+    Input::mouseDeltaZ = 0;
+    ASSERT_FALSE(app.CurrentView() == shown.back());
+    for (int step = static_cast<int>(shown.size()) - 1; step >= 0; --step) {
+        Hold({kez::key::Back});
+        app.Navigate();
+        const View view = app.CurrentView();
+        EXPECT_EQ(view.centreX, shown[step].centreX) << step;
+        EXPECT_EQ(view.centreY, shown[step].centreY) << step;
+        EXPECT_EQ(view.halfExtentX, shown[step].halfExtentX) << step;
+        EXPECT_EQ(view.halfExtentY, shown[step].halfExtentY) << step;
+        ExpectFreshFieldOverView();
+    }
+    app.Navigate();
+    EXPECT_TRUE(app.CurrentView() == shown.front()) << "nothing further back";
+}
+
+// L appends the view as "RE IM HALF" with every digit a double has, and says so.
+TEST_F(NavigationTest, LNotesTheLocationInLocationsTxt) {
+    testsupport::TempDirectory directory;
+    app.centreX = -0.743643887037151, app.centreY = 0.13182590420533, app.halfExtentX = app.halfExtentY = 1e-9 / 3;
+    for (int press = 0; press < 2; ++press) {
+        Hold({kez::key::L});
+        app.Navigate();
+    }
+    std::ifstream file("locations.txt");
+    int lines = 0;
+    for (std::string line; std::getline(file, line); ++lines) {
+        std::istringstream fields(line);
+        double re = 0, im = 0, half = 0;
+        fields >> re >> im >> half;
+        EXPECT_EQ(re, app.centreX);
+        EXPECT_EQ(im, app.centreY);
+        EXPECT_EQ(half, app.halfExtentY);
+    }
+    EXPECT_EQ(lines, 2);
+    EXPECT_NE(app.StatusLine().find("[location noted in locations.txt]"), std::string::npos) << app.StatusLine();
+}
+
+TEST_F(NavigationTest, HShowsAndHidesTheHelp) {
+    Hold({kez::key::H});
+    app.Navigate();
+    EXPECT_TRUE(app.showHelp);
+    app.Navigate();  // still pressed in this harness: a second press
+    EXPECT_FALSE(app.showHelp);
 }
 
 }  // namespace

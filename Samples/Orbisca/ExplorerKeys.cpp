@@ -1,0 +1,94 @@
+// The explorer's keys beyond the first ones: T (fast mode), C (colouring), P (palette), L (note
+// the location), H (help), Backspace (the view before) and the mouse wheel (zoom about the
+// point under the cursor).
+#include "OrbiscaApp.h"
+
+#include "app/Clock.h"
+#include "diagnostics/Console.h"
+#include "input/Input.h"
+
+#include <algorithm>
+#include <cstdio>
+
+void OrbiscaApp::HandleExplorerKeys() {
+    if (Input::IsKeyPressed(kez::key::T)) ToggleFastMode();
+    if (Input::IsKeyPressed(kez::key::C)) NextColouring();
+    if (Input::IsKeyPressed(kez::key::P)) NextPalette();
+    if (Input::IsKeyPressed(kez::key::L)) NoteLocation();
+    if (Input::IsKeyPressed(kez::key::H)) showHelp = !showHelp;
+}
+
+void OrbiscaApp::ToggleFastMode() {
+    explorerSettings.fastMode = !explorerSettings.fastMode;
+    explorerSettings.Save();
+}
+
+void OrbiscaApp::NextColouring() {
+    const auto at = std::find(kColouringModes.begin(), kColouringModes.end(), colouring) - kColouringModes.begin();
+    colouring = kColouringModes[static_cast<std::size_t>(at + 1) % kColouringModes.size()];
+    explorerSettings.colouring = ColouringName(colouring);
+    explorerSettings.Save();
+    drawnPicture = DrawnPicture{};
+}
+
+void OrbiscaApp::NextPalette() {
+    const std::vector<std::string> names = PaletteNames();
+    const auto at = std::find(names.begin(), names.end(), explorerSettings.palette) - names.begin();
+    explorerSettings.palette = names[static_cast<std::size_t>(at + 1) % names.size()];
+    BuildPalette();
+    explorerSettings.Save();
+    drawnPicture = DrawnPicture{};
+}
+
+void OrbiscaApp::NoteLocation() {
+    char line[128];
+    std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", centreX, centreY, halfExtentY);
+    std::FILE* file = std::fopen(kLocationsFile, "ab");
+    const bool written = file != nullptr && std::fputs(line, file) >= 0;
+    const bool closed = file != nullptr && std::fclose(file) == 0;
+    if (written && closed) {
+        ShowNotice(std::string("location noted in ") + kLocationsFile);
+        Console::Print("Location %.17g %.17g %.17g noted in %s.", centreX, centreY, halfExtentY, kLocationsFile);
+    } else {
+        ShowNotice(std::string("the location could not be noted in ") + kLocationsFile);
+        Console::Print("$3Error:$0 The location could not be noted in %s.", kLocationsFile);
+    }
+}
+
+void OrbiscaApp::ShowNotice(const std::string& text) {
+    notice = text;
+    noticeSince = Clock::Ticks();
+}
+
+std::string OrbiscaApp::CurrentNotice() const {
+    const std::uint64_t shown = static_cast<std::uint64_t>(Clock::Ticks() - noticeSince) * 1000 / Clock::TicksPerSec();
+    return shown < kNoticeMilliseconds ? notice : std::string();
+}
+
+View OrbiscaApp::CurrentView() const { return {centreX, centreY, halfExtentX, halfExtentY}; }
+
+bool OrbiscaApp::GoBack() {
+    View view{};
+    if (!history.Back(view)) return false;
+    centreX = view.centreX, centreY = view.centreY;
+    halfExtentX = view.halfExtentX, halfExtentY = view.halfExtentY;
+    SetupFieldForView();
+    return true;
+}
+
+bool OrbiscaApp::WheelZoom(std::int32_t mouseX, std::int32_t mouseY, std::int32_t wheel) {
+    const int px = mouseX - kImageLeft, py = mouseY - kImageTop;
+    const int notches = wheel / kWheelNotch;
+    if (notches == 0 || px < 0 || px >= PointField::kSide || py < 0 || py >= PointField::kSide) return false;
+    // The point under the cursor, as the grid has it, stays under the cursor.
+    const double scale = 1.0 / PointField::kSide;
+    const double x = px * (2 * halfExtentX) * scale + (centreX - halfExtentX);
+    const double y = py * (2 * halfExtentY) * scale + (centreY - halfExtentY);
+    double half = halfExtentY;
+    for (int notch = 0; notch < std::abs(notches); ++notch) half = notches > 0 ? half * kZoomFactor : half / kZoomFactor;
+    const double newX = x - px * (2 * half) * scale + half, newY = y - py * (2 * half) * scale + half;
+    if (!ViewAllowed(newX, newY, half)) return false;
+    centreX = newX, centreY = newY;
+    halfExtentX = halfExtentY = half;
+    return true;
+}
