@@ -1,6 +1,6 @@
 // The explorer's keys beyond the first ones: T (fast mode), C (colouring), P (palette), L (note
-// the location), H (help), Backspace (the view before) and the mouse wheel (zoom about the
-// point under the cursor).
+// the location), H (help), S (save the picture, export/SavePicture.cpp), Backspace (the view
+// before) and the mouse wheel (zoom about the point under the cursor).
 #include "OrbiscaApp.h"
 
 #include "app/Clock.h"
@@ -16,6 +16,7 @@ void OrbiscaApp::HandleExplorerKeys() {
     if (Input::IsKeyPressed(kez::key::P)) NextPalette();
     if (Input::IsKeyPressed(kez::key::L)) NoteLocation();
     if (Input::IsKeyPressed(kez::key::H)) showHelp = !showHelp;
+    if (Input::IsKeyPressed(kez::key::S)) SavePicture();
 }
 
 void OrbiscaApp::ToggleFastMode() {

@@ -19,6 +19,7 @@ const std::vector<std::string>& OrbiscaApp::HelpLines() {
         "R             back to the home view",
         "Backspace     back to the view before",
         "L             note the location in locations.txt",
+        "S             save the picture in pictures/",
         "T             fast mode on / off",
         "C             next colouring: range, smooth, histogram",
         "P             next palette",

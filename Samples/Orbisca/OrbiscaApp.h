@@ -8,6 +8,7 @@
 #include "ExplorerSettings.h"
 #include "PointField.h"
 #include "ViewHistory.h"
+#include "export/PngFile.h"
 #include "app/KezLibApp.h"
 #include "resources/RefPtr.h"
 #include "textures/Texture.h"
@@ -38,6 +39,7 @@ public:
     // there six steps of every point stay finite, and so does everything the status shows.
     static constexpr double kOutermostCoordinate = 64.0;
     static constexpr const char* kLocationsFile = "locations.txt";  // where L notes the view
+    static constexpr const char* kPicturesFolder = "pictures";      // where S saves the picture
     static constexpr std::uint32_t kNoticeMilliseconds = 3000;       // a notice stays this long
     static constexpr std::int32_t kWheelNotch = 120;                 // wheel units a notch
     static constexpr const char* kHelpHint = "H: all keys";  // right of the help line
@@ -63,7 +65,7 @@ public:
     // with no point left to iterate (all escaped or settled), and kFastModeMaxPasses any other.
     // Returns the number of passes run.
     int RunIterationBudget();
-    // T, C, P, L and H.
+    // T, C, P, L, H and S.
     void HandleExplorerKeys();
     // Switches the fast mode and saves the explorer's settings.
     void ToggleFastMode();
@@ -77,6 +79,11 @@ public:
     // Appends the view as "RE IM HALF" (centre and half-extent, every digit a double has) to
     // "locations.txt" and says so.
     void NoteLocation();
+    // Saves the picture as shown in "pictures/orbisca-NNNN.png" (the first free number) with
+    // PictureText in its text chunks, and says so; returns the path, empty when it failed.
+    std::string SavePicture();
+    // The view, the iterations, the kernel, the colouring and the palette, as text chunks.
+    PngFile::TextChunks PictureText() const;
     // Shows a line of text on the status line for a few seconds.
     void ShowNotice(const std::string& text);
     std::string CurrentNotice() const;

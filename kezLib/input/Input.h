@@ -20,6 +20,7 @@ constexpr int T = 0x14;
 constexpr int P = 0x19;
 constexpr int Return = 0x1C;
 constexpr int A = 0x1E;
+constexpr int S = 0x1F;
 constexpr int H = 0x23;
 constexpr int L = 0x26;
 constexpr int C = 0x2E;

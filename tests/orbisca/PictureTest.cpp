@@ -5,11 +5,16 @@
 #include "graphics/EngineFixture.h"
 #include "input/Input.h"
 #include "support/ImageFiles.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 using namespace kez;
@@ -265,6 +270,68 @@ TEST_F(PictureTest, CAndPChooseColouringAndPaletteAndTheNextStartKeepsThem) {
     EXPECT_EQ(next.colouring, ColouringMode::kRange);
     EXPECT_EQ(next.explorerSettings.palette, "rainbow");
     EXPECT_EQ(next.palette[0], 0xFF000000u);
+}
+
+// The text chunks of a PNG file, keyword to text.
+std::map<std::string, std::string> PngText(const std::string& bytes) {
+    std::map<std::string, std::string> text;
+    for (std::size_t at = 8; at + 12 <= bytes.size();) {
+        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
+        const std::uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        const std::string type = bytes.substr(at + 4, 4), body = bytes.substr(at + 8, length);
+        if (type == "tEXt") text[body.substr(0, body.find('\0'))] = body.substr(body.find('\0') + 1);
+        at += 12 + length;
+    }
+    return text;
+}
+
+// S saves the picture as shown: the PNG's pixels are the picture's, its text chunks hold the
+// view; a second save takes the next number and leaves the first picture alone.
+TEST_F(PictureTest, SSavesThePictureWithTheViewInItsTextChunks) {
+    StartWithRainbow(4096);
+    app.colouring = ColouringMode::kSmooth;
+    app.FrameMove(0.0f);
+    Input::keys[kez::key::S] = 1;
+    app.Navigate();
+    Input::keys[kez::key::S] = 0;
+    const std::string first = testsupport::ReadFile("pictures/orbisca-0001.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(app.SavePicture(), "pictures/orbisca-0002.png");
+    EXPECT_EQ(testsupport::ReadFile("pictures/orbisca-0001.png"), first) << "never overwritten";
+    EXPECT_EQ(Console::GetLine(0), "Picture saved to pictures/orbisca-0002.png.");
+
+    SDL_Surface* loaded = IMG_Load("pictures/orbisca-0001.png");
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(image->w, 512);
+    ASSERT_EQ(image->h, 512);
+    int differing = 0;
+    TextureLock picture = app.fieldTexture->BeginDraw();
+    for (int y = 0; y < 512; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(image->pixels) + y * image->pitch);
+        for (int x = 0; x < 512; ++x) differing += (row[x] & 0xFFFFFFu) != (picture.GetPixel(x, y) & 0xFFFFFFu);
+    }
+    app.fieldTexture->EndDraw();
+    SDL_FreeSurface(image);
+    EXPECT_EQ(differing, 0);
+
+    const std::map<std::string, std::string> text = PngText(first);
+    EXPECT_EQ(text.at("Orbisca.centre"), "-0.75 0");
+    EXPECT_EQ(text.at("Orbisca.halfExtent"), "1.3") << "as many digits as the double needs";
+    EXPECT_EQ(text.at("Orbisca.iterations"), std::to_string(app.field.iterationCount));
+    EXPECT_EQ(text.at("Orbisca.kernel"), PointStorage::kStepsPerPass == 6 ? "batched" : "serial");
+    EXPECT_EQ(text.at("Orbisca.colouring"), "smooth");
+    EXPECT_EQ(text.at("Orbisca.palette"), "rainbow");
+}
+
+TEST_F(PictureTest, ASaveThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+    StartWithRainbow(4);
+    testsupport::WriteBytes("pictures", "a file where the folder should be");
+    EXPECT_EQ(app.SavePicture(), "");
+    EXPECT_EQ(Console::GetLine(0), "$3Error:$0 The picture could not be saved in pictures (Not a directory).");
+    EXPECT_EQ(testsupport::ReadFile("pictures"), "a file where the folder should be");
+    EXPECT_NE(app.StatusLine().find("[the picture could not be saved]"), std::string::npos);
 }
 
 }  // namespace

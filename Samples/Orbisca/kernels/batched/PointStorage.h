@@ -111,6 +111,7 @@ class PointStorage {
 public:
     static constexpr int kStepsPerPass = 6;
     static constexpr bool kZStartsAtC = true;
+    static constexpr const char* kKernelName = "batched";
     // The widest block a pass handles at once; the arrays run this far past the last point.
     static constexpr int kPackPadding = 64;
 

@@ -10,6 +10,7 @@ class PointStorage {
 public:
     static constexpr int kStepsPerPass = 1;
     static constexpr bool kZStartsAtC = false;
+    static constexpr const char* kKernelName = "serial";
 
     // One step of the orbit, as the pass computes it.
     static void Step(double& zRe, double& zIm, double cRe, double cIm) {
