@@ -2,24 +2,15 @@
 // (the top row is sampled) into a folder: smooth gradients through a few colour stops, none of
 // them black, so that an escaped point is never drawn like a point of the set.
 //   make_palettes <folder>
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include "Gradient.h"
 
-#include <cmath>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
-struct Stop {
-    double at;
-    double r, g, b;
-};
-
 struct Palette {
     const char* name;
-    std::vector<Stop> stops;
+    std::vector<gradient::Stop> stops;
 };
 
 const Palette kPalettes[] = {
@@ -30,19 +21,6 @@ const Palette kPalettes[] = {
     {"forest", {{0.00, 10, 40, 20}, {0.35, 40, 110, 40}, {0.65, 150, 190, 60}, {0.85, 230, 230, 150}, {1.00, 250, 250, 225}}},
 };
 
-Uint32 ColourAt(const std::vector<Stop>& stops, double t) {
-    for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
-        const Stop &a = stops[i], &b = stops[i + 1];
-        if (t > b.at) continue;
-        double u = (t - a.at) / (b.at - a.at);
-        u = u * u * (3 - 2 * u);  // smoothstep
-        auto mix = [u](double x, double y) { return static_cast<Uint32>(std::lround(x + (y - x) * u)); };
-        return 0xFF000000u | mix(a.r, b.r) << 16 | mix(a.g, b.g) << 8 | mix(a.b, b.b);
-    }
-    const Stop& last = stops.back();
-    return 0xFF000000u | static_cast<Uint32>(last.r) << 16 | static_cast<Uint32>(last.g) << 8 | static_cast<Uint32>(last.b);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,19 +28,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }
-    constexpr int kWidth = 1024, kHeight = 4;
     for (const Palette& palette : kPalettes) {
-        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        for (int y = 0; y < kHeight; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch);
-            for (int x = 0; x < kWidth; ++x) row[x] = ColourAt(palette.stops, x / (kWidth - 1.0));
-        }
         const std::string path = std::string(argv[1]) + "/palette-" + palette.name + ".png";
-        if (IMG_SavePNG(image, path.c_str()) != 0) {
-            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());
-            return 1;
-        }
-        SDL_FreeSurface(image);
+        const bool written = gradient::WritePalette(path.c_str(), [&](int x, int width) {
+            return gradient::ColourAt(palette.stops, x / (width - 1.0));
+        });
+        if (!written) return 1;
     }
     return 0;
 }
