@@ -211,13 +211,13 @@ double MedianFrameCpuSeconds(int frames, const std::function<void()>& beforeEach
 }
 
 // A view of the plane by its centre and half-extent.
-struct View {
+struct NamedView {
     const char* name;
     double centreX, centreY, half;
 };
 
 // Shows `view` in the explorer with a fresh field, as a zoom to it would.
-void ShowView(OrbiscaApp& app, const View& view) {
+void ShowView(OrbiscaApp& app, const NamedView& view) {
     app.centreX = view.centreX, app.centreY = view.centreY;
     app.halfExtentX = app.halfExtentY = view.half;
     app.field.SetupField(view.centreX - view.half, view.centreY - view.half, view.centreX + view.half,
@@ -231,7 +231,7 @@ struct SettledFigures {
     double settledShare = 0;
 };
 
-SettledFigures SettledView(const View& view, int passes) {
+SettledFigures SettledView(const NamedView& view, int passes) {
     OrbiscaApp& app = *explorer->app;
     ShowView(app, view);
     for (int pass = 0; pass < passes; ++pass) app.field.IterateOrbisca();
@@ -461,13 +461,13 @@ int main(int argc, char** argv) {
     std::printf("Running the settled-view, fast-mode and busy-machine figures...\n");
     const FinishedFrames finished = FinishedFrameCpu();
     const SettledFigures home = SettledView({"the home view", -0.75, 0.0, 1.3}, 200000);
-    const View otherViews[] = {
+    const NamedView otherViews[] = {
         {"the period-2 bulb", -1.0, 0.0, 0.3},
         {"the minibrot at -1.7549", -1.7548776662466927, 0.0, 0.01},
         {"the seahorse valley", -0.7453, 0.1127, 0.005},
     };
     std::vector<SettledFigures> others;
-    for (const View& view : otherViews) others.push_back(SettledView(view, 60000));
+    for (const NamedView& view : otherViews) others.push_back(SettledView(view, 60000));
     const double fastModeS = FastModeSecondsTo(100000);
     delete explorer;
     const double xaosS = XaosRenderSeconds();

@@ -19,19 +19,17 @@ void PointField::StartPoint(PointStorage& storage, int row, int column, double l
 }
 
 void PointField::SetupField(double left, double top, double right, double bottom) {
-    PointStorage fresh;
-    fresh.Allocate(kPoints);
+    // The storage, the settled record and the list keep their memory from one set-up to the next.
+    points.Allocate(kPoints);
     settled.Reset(kPoints);
-    std::unique_ptr<std::int32_t[]> list(new std::int32_t[kPoints]);
+    if (!activeList) activeList.reset(new std::int32_t[kPoints]);
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) {
-            StartPoint(fresh, row, column, left, top, right, bottom);
+            StartPoint(points, row, column, left, top, right, bottom);
         }
     }
-    for (int j = 0; j < kPoints; ++j) list[j] = j;
-    points = std::move(fresh);
+    for (int j = 0; j < kPoints; ++j) activeList[j] = j;
     gridBehind = false;
-    activeList = std::move(list);
     maxEscape = 0;
     iterationCount = 0;
     activeCount = kPoints;

@@ -9,20 +9,41 @@
 // the point's z of that moment.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
-// Allocates on 64-byte boundaries, so that a vector of eight doubles is one cache line.
+// Allocates on 64-byte boundaries, so that a vector of eight doubles is one cache line. Arrays
+// of a megabyte and more are put on huge-page boundaries and offered huge pages: a fresh field
+// touches some twenty megabytes, and taking them a small page at a time is a fault every 4 KB.
 template <class T>
 struct CacheLineAllocator {
     using value_type = T;
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     CacheLineAllocator() = default;
     template <class U>
     CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
-    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(64)); }
+    static bool Large(std::size_t bytes) { return bytes >= (std::size_t{1} << 20); }
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (!Large(bytes)) return static_cast<T*>(::operator new(bytes, std::align_val_t(64)));
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* memory = std::aligned_alloc(kHugePage, rounded);
+        if (memory == nullptr) throw std::bad_alloc();
+        madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: without huge pages it still works
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (Large(n * sizeof(T))) {
+            std::free(p);
+        } else {
+            ::operator delete(p, std::align_val_t(64));
+        }
+    }
     bool operator==(const CacheLineAllocator&) const { return true; }
     bool operator!=(const CacheLineAllocator&) const { return false; }
 };
@@ -122,8 +143,11 @@ public:
         zRe = nextRe;
     }
 
-    // Replaces the storage with `points` zero-filled points and no working copy.
+    // Makes the storage `points` zero-filled points with no working copy, in the memory it has
+    // where that is large enough (so that a field set up anew takes no fresh pages).
     void Allocate(int points) {
+        freshField = true;
+        compactInNextPass = true;
         const std::size_t n = static_cast<std::size_t>(points);
         zRe.assign(n + kPackPadding, 0.0);
         zIm.assign(n + kPackPadding, 0.0);

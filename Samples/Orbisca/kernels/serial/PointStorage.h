@@ -3,6 +3,7 @@
 // listing a point for the passes sets to its z of that moment. z starts at 0.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -19,12 +20,20 @@ public:
         zRe = nextRe;
     }
 
-    // Replaces the storage with `points` zero-filled points.
+    // Makes the storage `points` zero-filled points, in the memory it has where the number is
+    // the same (so that a field set up anew takes no fresh pages).
     void Allocate(int points) {
-        z.reset(new double[2 * points]());
-        c.reset(new double[2 * points]());
-        saved.reset(new double[2 * points]());
-        counts.reset(new std::uint32_t[points]());
+        if (points != allocated) {
+            z.reset(new double[2 * points]);
+            c.reset(new double[2 * points]);
+            saved.reset(new double[2 * points]);
+            counts.reset(new std::uint32_t[points]);
+            allocated = points;
+        }
+        std::fill(z.get(), z.get() + 2 * points, 0.0);
+        std::fill(c.get(), c.get() + 2 * points, 0.0);
+        std::fill(saved.get(), saved.get() + 2 * points, 0.0);
+        std::fill(counts.get(), counts.get() + points, 0u);
     }
 
     double ZRe(int i) const { return z[2 * i]; }
@@ -64,4 +73,5 @@ private:
     std::unique_ptr<double[]> c;
     std::unique_ptr<double[]> saved;
     std::unique_ptr<std::uint32_t[]> counts;
+    int allocated = 0;
 };
