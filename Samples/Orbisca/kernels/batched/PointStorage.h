@@ -31,10 +31,12 @@ struct CacheLineAllocator {
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
         if (!Large(bytes)) return static_cast<T*>(::operator new(bytes, std::align_val_t(64)));
-        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* memory = std::aligned_alloc(kHugePage, rounded);
+        constexpr std::size_t kPage = 4096;
+        void* memory = std::aligned_alloc(kHugePage, (bytes + kPage - 1) / kPage * kPage);
         if (memory == nullptr) throw std::bad_alloc();
-        madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: without huge pages it still works
+        // Only the whole huge pages: the rest of the array stays on small ones. Only advice: without
+        // huge pages it still works.
+        if (bytes >= kHugePage) madvise(memory, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
         return static_cast<T*>(memory);
     }
     void deallocate(T* p, std::size_t n) {
