@@ -31,9 +31,8 @@ struct CacheLineAllocator {
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
         if (!Large(bytes)) return static_cast<T*>(::operator new(bytes, std::align_val_t(64)));
-        constexpr std::size_t kPage = 4096;
-        void* memory = std::aligned_alloc(kHugePage, (bytes + kPage - 1) / kPage * kPage);
-        if (memory == nullptr) throw std::bad_alloc();
+        void* memory = nullptr;
+        if (posix_memalign(&memory, kHugePage, bytes) != 0) throw std::bad_alloc();
         // Only the whole huge pages: the rest of the array stays on small ones. Only advice: without
         // huge pages it still works.
         if (bytes >= kHugePage) madvise(memory, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
