@@ -50,10 +50,10 @@ void HomeReference(reference::RecordField& field, int passes) {
 // lists rather than compacts (as after a pass with few escapes).
 void MakeEveryPointLive(PointField& field) {
     if (field.settledCount == 0) return;
+    PointStorage& points = field.MutablePoints();
     for (int i = 0; i < PointField::kPoints; ++i) {
         if (!field.IsSettled(i)) continue;
         const PointField::PointState state = field.State(i);
-        PointStorage& points = field.MutablePoints();
         points.SetZ(i, state.zRe, state.zIm);
         points.SetCount(i, state.count);
         field.MakeLive(i);

@@ -64,33 +64,35 @@ void ColourSmooth(const PointStorage& points, const std::uint32_t* palette, std:
     });
 }
 
-void ColourHistogram(const PointStorage& points, const std::uint32_t* palette, std::uint32_t paletteSize,
-                     kez::TextureLock& view) {
+void ColourHistogram(const PointStorage& points, std::uint32_t smallest, std::uint32_t largest,
+                     const std::uint32_t* palette, std::uint32_t paletteSize, kez::TextureLock& view) {
+    if (smallest > largest) {
+        ColourPicture(points, view, [](int, std::uint32_t) { return kStillIteratingColour; });
+        return;
+    }
     const std::uint32_t* counts = points.Counts();
+    const std::uint32_t range = largest - smallest + 1;
+    if (range <= kLongestCountedRange) {
+        // How many escaped with at most each count, by count.
+        std::vector<std::uint32_t> atMost(range, 0);
+        for (int i = 0; i < PointField::kPoints; ++i) {
+            if (counts[i] & PointField::kEscaped) atMost[(counts[i] & PointField::kCountMask) - smallest] += 1;
+        }
+        for (std::uint32_t k = 1; k < range; ++k) atMost[k] += atMost[k - 1];
+        const double total = atMost[range - 1];
+        ColourPicture(points, view, [&](int, std::uint32_t passes) {
+            return palette[static_cast<std::uint32_t>(atMost[passes - smallest] / total * (paletteSize - 1))];
+        });
+        return;
+    }
     std::vector<std::uint32_t> escaped;
     for (int i = 0; i < PointField::kPoints; ++i) {
         if (counts[i] & PointField::kEscaped) escaped.push_back(counts[i] & PointField::kCountMask);
     }
-    if (escaped.empty()) {
-        ColourPicture(points, view, [](int, std::uint32_t) { return kStillIteratingColour; });
-        return;
-    }
-    const auto [smallest, largest] = std::minmax_element(escaped.begin(), escaped.end());
-    const std::uint32_t first = *smallest, range = *largest - *smallest + 1;
+    std::sort(escaped.begin(), escaped.end());
     const double total = static_cast<double>(escaped.size());
-    auto entryAt = [&](std::size_t atMost) {
+    ColourPicture(points, view, [&](int, std::uint32_t passes) {
+        const auto atMost = std::upper_bound(escaped.begin(), escaped.end(), passes) - escaped.begin();
         return palette[static_cast<std::uint32_t>(static_cast<double>(atMost) / total * (paletteSize - 1))];
-    };
-    if (range <= kLongestCountedRange) {
-        // How many escaped with at most each count, by count.
-        std::vector<std::uint32_t> atMost(range, 0);
-        for (const std::uint32_t n : escaped) atMost[n - first] += 1;
-        for (std::uint32_t k = 1; k < range; ++k) atMost[k] += atMost[k - 1];
-        ColourPicture(points, view, [&](int, std::uint32_t passes) { return entryAt(atMost[passes - first]); });
-    } else {
-        std::sort(escaped.begin(), escaped.end());
-        ColourPicture(points, view, [&](int, std::uint32_t passes) {
-            return entryAt(static_cast<std::size_t>(std::upper_bound(escaped.begin(), escaped.end(), passes) - escaped.begin()));
-        });
-    }
+    });
 }

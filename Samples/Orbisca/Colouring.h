@@ -43,6 +43,7 @@ void ColourSmooth(const PointStorage& points, const std::uint32_t* palette, std:
 
 // Writes the histogram colours of the escaped points and black for the others: a point that
 // escaped after n passes gets the entry at the share of escaped points with at most n passes,
-// so that every colour of the palette covers about as many points.
-void ColourHistogram(const PointStorage& points, const std::uint32_t* palette, std::uint32_t paletteSize,
-                     kez::TextureLock& view);
+// so that every colour of the palette covers about as many points. `smallest` and `largest` are
+// the escaped points' smallest and largest counts (smallest > largest when none escaped).
+void ColourHistogram(const PointStorage& points, std::uint32_t smallest, std::uint32_t largest,
+                     const std::uint32_t* palette, std::uint32_t paletteSize, kez::TextureLock& view);

@@ -81,10 +81,10 @@ bool OrbiscaApp::WheelZoom(std::int32_t mouseX, std::int32_t mouseY, std::int32_
     const int px = mouseX - kImageLeft, py = mouseY - kImageTop;
     const int notches = wheel / kWheelNotch;
     if (notches == 0 || px < 0 || px >= PointField::kSide || py < 0 || py >= PointField::kSide) return false;
-    // The point under the cursor, as the grid has it, stays under the cursor.
+    // The grid point under the cursor stays under the cursor.
     const double scale = 1.0 / PointField::kSide;
-    const double x = px * (2 * halfExtentX) * scale + (centreX - halfExtentX);
-    const double y = py * (2 * halfExtentY) * scale + (centreY - halfExtentY);
+    const int index = py * PointField::kSide + px;
+    const double x = field.Points().CRe(index), y = field.Points().CIm(index);
     double half = halfExtentY;
     for (int notch = 0; notch < std::abs(notches); ++notch) half = notches > 0 ? half * kZoomFactor : half / kZoomFactor;
     const double newX = x - px * (2 * half) * scale + half, newY = y - py * (2 * half) * scale + half;

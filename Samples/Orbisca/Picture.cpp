@@ -121,7 +121,7 @@ void OrbiscaApp::DrawOrbisca(kez::Texture& texture) {
     if (colouring == ColouringMode::kSmooth) {
         ColourSmooth(field.Points(), palette.data(), kPaletteSize, view);
     } else if (colouring == ColouringMode::kHistogram) {
-        ColourHistogram(field.Points(), palette.data(), kPaletteSize, view);
+        ColourHistogram(field.Points(), smallest, largest, palette.data(), kPaletteSize, view);
     } else if (largest > smallest) {
         const PaletteMapping mapping{smallest, largest - smallest, 1.0 / static_cast<double>(largest - smallest)};
         const std::int32_t width = std::min(view.width, PointField::kSide);

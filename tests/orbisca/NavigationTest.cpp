@@ -297,6 +297,7 @@ TEST_F(NavigationTest, TheWheelZoomsAboutThePointUnderTheCursor) {
     for (const Case& c : cases) {
         app.Init(1, nullptr);
         app.halfExtentX = app.halfExtentY = 0.5;  // room to zoom out
+        app.field.SetupField(app.centreX - 0.5, app.centreY - 0.5, app.centreX + 0.5, app.centreY + 0.5);
         const auto [x, y] = GridPoint(app, c.px, c.py);
         const double half = app.halfExtentY;
         Input::mouseDeltaZ = c.wheel;

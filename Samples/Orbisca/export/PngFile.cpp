@@ -21,19 +21,19 @@ void PutWord(std::uint8_t* at, std::uint32_t value) {
 
 PngFile::~PngFile() {
     if (streamOpen) deflateEnd(&stream);
-    if (file != nullptr) {
-        std::fclose(file);
-        std::remove(partPath.c_str());
-    }
+    Discard();
+}
+
+void PngFile::Discard() {
+    if (file == nullptr) return;
+    std::fclose(file);
+    file = nullptr;
+    std::remove(partPath.c_str());
 }
 
 bool PngFile::Fail(const std::string& why) {
     error = why;
-    if (file != nullptr) {
-        std::fclose(file);
-        file = nullptr;
-        std::remove(partPath.c_str());
-    }
+    Discard();
     return false;
 }
 
@@ -111,27 +111,20 @@ bool PngFile::AddRow(const std::uint32_t* pixels) {
     return Deflate(row.data(), row.size(), Z_NO_FLUSH);
 }
 
-bool PngFile::Finish(bool replace) {
+bool PngFile::Finish() {
     if (file == nullptr) return false;
     if (rowsAdded != height) return Fail("the picture is not complete");
     if (!Deflate(nullptr, 0, Z_FINISH)) return false;
     deflateEnd(&stream);
     streamOpen = false;
     if (!WriteChunk("IEND", nullptr, 0)) return false;
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const int flushError = errno;
+    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) return Fail(std::strerror(errno));
     const bool closed = std::fclose(file) == 0;
+    const int closeError = errno;
     file = nullptr;
-    if (!flushed || !closed) {
-        std::remove(partPath.c_str());
-        error = std::strerror(flushed ? errno : flushError);
-        return false;
-    }
-    // Without replacing, the name is taken by a link, which fails where the name exists.
-    const bool named = replace ? std::rename(partPath.c_str(), finalPath.c_str()) == 0
-                               : ::link(partPath.c_str(), finalPath.c_str()) == 0;
-    const int nameError = errno;
-    if (!replace || !named) std::remove(partPath.c_str());
-    if (!named) error = std::strerror(nameError);
+    // The name is taken by a link, which fails where the name exists; the temporary name goes.
+    const bool named = closed && ::link(partPath.c_str(), finalPath.c_str()) == 0;
+    if (!named) error = std::strerror(closed ? errno : closeError);
+    std::remove(partPath.c_str());
     return named;
 }

@@ -25,13 +25,15 @@ public:
     bool Start(const std::string& path, std::uint32_t width, std::uint32_t height, const TextChunks& text);
     // Adds the next row of `width` pixels 0xAARRGGBB (alpha is dropped).
     bool AddRow(const std::uint32_t* pixels);
-    // Ends the file once every row is in and gives it its name: replacing a file of that name,
-    // or, with `replace` false, failing where one exists.
-    bool Finish(bool replace = true);
+    // Ends the file once every row is in and gives it its name, failing where a file of that
+    // name exists (nothing is ever overwritten).
+    bool Finish();
     const std::string& Error() const { return error; }
 
 private:
     bool Fail(const std::string& why);
+    // Closes and removes the unfinished file, if any.
+    void Discard();
     bool WriteChunk(const char type[4], const std::uint8_t* data, std::size_t length);
     bool Deflate(const std::uint8_t* data, std::size_t length, int flush);
 

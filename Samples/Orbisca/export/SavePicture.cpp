@@ -49,7 +49,7 @@ std::string OrbiscaApp::SavePicture() {
             written = png.AddRow(reinterpret_cast<const std::uint32_t*>(view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch));
         }
         fieldTexture->EndDraw();
-        if (written && png.Finish(false)) {
+        if (written && png.Finish()) {
             Console::Print("Picture saved to %s.", path);
             ShowNotice(std::string("picture saved to ") + path);
             return path;
