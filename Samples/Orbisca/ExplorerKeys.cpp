@@ -42,14 +42,17 @@ void OrbiscaApp::NextPalette() {
 }
 
 void OrbiscaApp::NoteLocation() {
-    char line[128];
-    std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", centreX, centreY, halfExtentY);
+    // Every digit the view holds (for a double, the 17 that give it back); the form --view reads.
+    const ExactView shown = CurrentView();
+    const int digits = shown.FullDigits();
+    const std::string location =
+        shown.CentreReText(digits) + " " + shown.CentreImText(digits) + " " + shown.HalfExtentText(17);
     std::FILE* file = std::fopen(kLocationsFile, "ab");
-    const bool written = file != nullptr && std::fputs(line, file) >= 0;
+    const bool written = file != nullptr && std::fputs((location + "\n").c_str(), file) >= 0;
     const bool closed = file != nullptr && std::fclose(file) == 0;
     if (written && closed) {
         ShowNotice(std::string("location noted in ") + kLocationsFile);
-        Console::Print("Location %.17g %.17g %.17g noted in %s.", centreX, centreY, halfExtentY, kLocationsFile);
+        Console::Print("Location %s noted in %s.", location.c_str(), kLocationsFile);
     } else {
         ShowNotice(std::string("the location could not be noted in ") + kLocationsFile);
         Console::Print("$3Error:$0 The location could not be noted in %s.", kLocationsFile);
@@ -66,13 +69,18 @@ std::string OrbiscaApp::CurrentNotice() const {
     return shown < kNoticeMilliseconds ? notice : std::string();
 }
 
-View OrbiscaApp::CurrentView() const { return {centreX, centreY, halfExtentX, halfExtentY}; }
+View OrbiscaApp::CurrentView() const {
+    // The doubles may have been set directly since the exact view last changed.
+    if (centreX != view.CentreX() || centreY != view.CentreY() || halfExtentY != view.HalfExtent()) {
+        return ExactView(centreX, centreY, halfExtentY);
+    }
+    return view;
+}
 
 bool OrbiscaApp::GoBack() {
-    View view{};
-    if (!history.Back(view)) return false;
-    centreX = view.centreX, centreY = view.centreY;
-    halfExtentX = view.halfExtentX, halfExtentY = view.halfExtentY;
+    View earlier;
+    if (!history.Back(earlier)) return false;
+    ShowView(earlier);
     SetupFieldForView();
     return true;
 }
@@ -82,14 +90,24 @@ bool OrbiscaApp::WheelZoom(std::int32_t mouseX, std::int32_t mouseY, std::int32_
     const int notches = wheel / kWheelNotch;
     if (notches == 0 || px < 0 || px >= PointField::kSide || py < 0 || py >= PointField::kSide) return false;
     // The grid point under the cursor stays under the cursor.
+    if (view.NeedsPerturbation()) {
+        ExactView next = view;
+        for (int notch = 0; notch < std::abs(notches); ++notch) {
+            next.ZoomAbout(px, py, notches > 0 ? kZoomFactor : 1 / kZoomFactor);
+        }
+        if (!ViewAllowed(next)) return false;
+        ShowView(next);
+        return true;
+    }
     const double scale = 1.0 / PointField::kSide;
     const int index = py * PointField::kSide + px;
     const double x = field.Points().CRe(index), y = field.Points().CIm(index);
     double half = halfExtentY;
     for (int notch = 0; notch < std::abs(notches); ++notch) half = notches > 0 ? half * kZoomFactor : half / kZoomFactor;
     const double newX = x - px * (2 * half) * scale + half, newY = y - py * (2 * half) * scale + half;
-    if (!ViewAllowed(newX, newY, half)) return false;
+    if (!ViewAllowed(ExactView(newX, newY, half))) return false;
     centreX = newX, centreY = newY;
     halfExtentX = halfExtentY = half;
+    AdoptDoubleView();
     return true;
 }

@@ -1,7 +1,8 @@
 // View navigation: arrow-key panning that keeps computed points, the zoom keys, reset, the
 // right-click zoom-out and the square drag box, and the explorer's further keys and wheel; the
-// view stays where its numbers are finite and its grid points distinct, and every change is
-// noted in the history of views.
+// view stays inside the plane's edge and above the finest view supported, and every change is
+// noted in the history of views. Where doubles resolve the view, a step is computed in doubles
+// and the exact view takes the result; from a deep view, the exact view takes the step itself.
 #include "OrbiscaApp.h"
 
 #include "diagnostics/Profiler.h"
@@ -14,6 +15,7 @@
 
 void OrbiscaApp::Navigate() {
     viewLimit.clear();  // shown while a step that meets a limit is asked for
+    AdoptDoubleView();
     if (Input::IsKeyPressed(kez::key::Back) && GoBack()) return;
     const View before = CurrentView();
     bool stepped = false;  // a change in one go (not a run of pans or of a held zoom key)
@@ -27,13 +29,21 @@ void OrbiscaApp::Navigate() {
         if (dx != 0 || dy != 0) ShiftView(dx, dy);
     }
     bool rebuild = false;
-    if (Input::IsKeyDown(kez::key::Q) && ViewAllowed(centreX, centreY, halfExtentY * kZoomFactor)) {
-        halfExtentX = halfExtentY = halfExtentY * kZoomFactor;
-        rebuild = true;
+    if (Input::IsKeyDown(kez::key::Q)) {
+        ExactView next = view;
+        next.ScaleHalfExtent(kZoomFactor);
+        if (ViewAllowed(next)) {
+            ShowView(next);
+            rebuild = true;
+        }
     }
-    if (Input::IsKeyDown(kez::key::A) && ViewAllowed(centreX, centreY, halfExtentY / kZoomFactor)) {
-        halfExtentX = halfExtentY = halfExtentY / kZoomFactor;
-        rebuild = true;
+    if (Input::IsKeyDown(kez::key::A)) {
+        ExactView next = view;
+        next.DivideHalfExtent(kZoomFactor);
+        if (ViewAllowed(next)) {
+            ShowView(next);
+            rebuild = true;
+        }
     }
     const bool zoomKey = rebuild;
     if (Input::IsKeyDown(kez::key::R)) {
@@ -43,8 +53,16 @@ void OrbiscaApp::Navigate() {
     }
     HandleExplorerKeys();
     if (Input::IsButtonPressed(1) && !dragging) {
-        halfExtentX = std::min(halfExtentX * 2, kLargestHalfExtent);
-        halfExtentY = std::min(halfExtentY * 2, kLargestHalfExtent);
+        if (view.NeedsPerturbation()) {
+            ExactView next = view;
+            next.ScaleHalfExtent(2);
+            next.LimitHalfExtent(kLargestHalfExtent);
+            ShowView(next);
+        } else {
+            halfExtentX = std::min(halfExtentX * 2, kLargestHalfExtent);
+            halfExtentY = std::min(halfExtentY * 2, kLargestHalfExtent);
+            AdoptDoubleView();
+        }
         rebuild = true;
         stepped = true;
     }
@@ -69,22 +87,31 @@ void OrbiscaApp::Navigate() {
             std::abs(boxY1 - boxY0) > 1) {
             if (boxX0 > boxX1) std::swap(boxX0, boxX1);
             if (boxY0 > boxY1) std::swap(boxY0, boxY1);
-            const double width = PointField::kSide, height = PointField::kSide;
-            const double left = centreX - halfExtentX, top = centreY - halfExtentY;
-            const double x0 = (boxX0 * 2 * halfExtentX) / width + left;
-            const double x1 = (boxX1 * 2 * halfExtentX) / width + left;
-            const double y0 = (boxY0 * 2 * halfExtentY) / height + top;
-            const double y1 = (boxY1 * 2 * halfExtentY) / height + top;
-            const double boxCentreX = (x1 + x0) * 0.5, boxCentreY = (y1 + y0) * 0.5;
-            const double boxHalfX = (x1 - x0) * 0.5, boxHalfY = (y1 - y0) * 0.5;
-            // A box reaching far beyond the picture can zoom out as well.
-            if (ViewAllowed(boxCentreX, boxCentreY, std::max(boxHalfX, boxHalfY))) {
-                centreX = boxCentreX;
-                centreY = boxCentreY;
-                halfExtentX = boxHalfX;
-                halfExtentY = boxHalfY;
-                rebuild = true;
-                stepped = true;
+            if (view.NeedsPerturbation()) {
+                ExactView next = view;
+                next.ZoomToBox(boxX0, boxY0, boxX1, boxY1);
+                if (ViewAllowed(next)) {
+                    ShowView(next);
+                    rebuild = stepped = true;
+                }
+            } else {
+                const double width = PointField::kSide, height = PointField::kSide;
+                const double left = centreX - halfExtentX, top = centreY - halfExtentY;
+                const double x0 = (boxX0 * 2 * halfExtentX) / width + left;
+                const double x1 = (boxX1 * 2 * halfExtentX) / width + left;
+                const double y0 = (boxY0 * 2 * halfExtentY) / height + top;
+                const double y1 = (boxY1 * 2 * halfExtentY) / height + top;
+                const double boxCentreX = (x1 + x0) * 0.5, boxCentreY = (y1 + y0) * 0.5;
+                const double boxHalfX = (x1 - x0) * 0.5, boxHalfY = (y1 - y0) * 0.5;
+                // A box reaching far beyond the picture can zoom out as well.
+                if (ViewAllowed(ExactView(boxCentreX, boxCentreY, std::max(boxHalfX, boxHalfY)))) {
+                    centreX = boxCentreX;
+                    centreY = boxCentreY;
+                    halfExtentX = boxHalfX;
+                    halfExtentY = boxHalfY;
+                    AdoptDoubleView();
+                    rebuild = stepped = true;
+                }
             }
         }
         dragging = false;
@@ -98,30 +125,45 @@ void OrbiscaApp::Navigate() {
                                                  : Change::kPan);
 }
 
-bool OrbiscaApp::ViewAllowed(double x, double y, double halfExtent) {
-    if (!(std::fabs(x) + halfExtent <= kOutermostCoordinate && std::fabs(y) + halfExtent <= kOutermostCoordinate)) {
-        viewLimit = "edge of the plane";
-        return false;
-    }
-    // Neighbouring grid points one spacing apart must round to distinct doubles, and the
-    // spacing itself must stay a normal number.
-    const double spacing = 2 * halfExtent / PointField::kSide;
-    const double largest = std::max(std::fabs(x), std::fabs(y)) + halfExtent;
-    if (!(spacing >= DBL_MIN && spacing >= largest * DBL_EPSILON)) {
-        viewLimit = "deepest zoom double precision resolves";
-        return false;
-    }
-    return true;
+bool OrbiscaApp::ViewAllowed(const ExactView& next) {
+    const std::string limit = next.LimitMet();
+    if (limit.empty()) return true;
+    viewLimit = limit;
+    return false;
 }
 
 void OrbiscaApp::ShiftView(int dx, int dy) {
-    const double scale = 1.0 / 512.0;
-    // A pan that would leave the plane's edge keeps that axis where it is.
-    if (!ViewAllowed(centreX + dx * halfExtentX * 2 * scale, centreY, halfExtentX)) dx = 0;
-    if (!ViewAllowed(centreX, centreY + dy * halfExtentY * 2 * scale, halfExtentY)) dy = 0;
-    if (dx == 0 && dy == 0) return;
-    centreX += dx * halfExtentX * 2 * scale;
-    centreY += dy * halfExtentY * 2 * scale;
-    field.ShiftPoints(dx, dy, centreX - halfExtentX, centreY - halfExtentY, centreX + halfExtentX,
-                      centreY + halfExtentY);
+    if (!view.NeedsPerturbation()) {
+        const double scale = 1.0 / 512.0;
+        // A pan that would leave the plane's edge keeps that axis where it is.
+        if (!ViewAllowed(ExactView(centreX + dx * halfExtentX * 2 * scale, centreY, halfExtentX))) dx = 0;
+        if (!ViewAllowed(ExactView(centreX, centreY + dy * halfExtentY * 2 * scale, halfExtentY))) dy = 0;
+        if (dx == 0 && dy == 0) return;
+        centreX += dx * halfExtentX * 2 * scale;
+        centreY += dy * halfExtentY * 2 * scale;
+        AdoptDoubleView();
+    } else {
+        ExactView next = view;
+        next.Pan(dx, 0);
+        if (!ViewAllowed(next)) dx = 0;
+        next = view;
+        next.Pan(0, dy);
+        if (!ViewAllowed(next)) dy = 0;
+        if (dx == 0 && dy == 0) return;
+        next = view;
+        next.Pan(dx, dy);
+        ShowView(next);
+    }
+    if (!field.IsDeep() && !view.NeedsPerturbation()) {
+        field.ShiftPoints(dx, dy, centreX - halfExtentX, centreY - halfExtentY, centreX + halfExtentX,
+                          centreY + halfExtentY);
+    } else if (field.IsDeep() && view.NeedsPerturbation() && ReferenceServes()) {
+        FloatExp left, top;
+        const ReferenceOrbit& orbit = *field.DeepReference();
+        view.OffsetOfGridPoint(0, 0, orbit.CRe(), orbit.CIm(), left, top);
+        field.ShiftDeepPoints(dx, dy, left, top);
+    } else {
+        // The pan crossed into or out of the deep views, or left the reference behind.
+        SetupFieldForView();
+    }
 }

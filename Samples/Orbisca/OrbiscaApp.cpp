@@ -1,11 +1,14 @@
 // OrbiscaApp: start-up, the frame's order of work and the iteration budget.
 #include "OrbiscaApp.h"
 
+#include "ExplorerOptions.h"
+
 #include "app/Clock.h"
 #include "diagnostics/Console.h"
 #include "diagnostics/Profiler.h"
 #include "textures/Texture.h"
 
+#include <algorithm>
 #include <exception>
 
 kez::KezLibApp* CreateApplication() { return new OrbiscaApp(); }
@@ -13,6 +16,7 @@ kez::KezLibApp* CreateApplication() { return new OrbiscaApp(); }
 OrbiscaApp::~OrbiscaApp() = default;
 
 void OrbiscaApp::Init(std::int32_t, char**) {
+    reference.reset();
     explorerSettings.Load();
     colouring = ColouringMode::kRange;
     if (!ColouringByName(explorerSettings.colouring, colouring)) {
@@ -30,7 +34,12 @@ void OrbiscaApp::Init(std::int32_t, char**) {
         fieldTexture.reset();
     }
     HomeView();
-    field.SetupField(-2.05, -1.3, 0.55, 1.3);
+    if (const ExactView* start = ExplorerOptions::AtStart().view.get()) {
+        ShowView(*start);
+        SetupFieldForView();
+    } else {
+        field.SetupField(-2.05, -1.3, 0.55, 1.3);
+    }
     dragging = false;
     drawnPicture = DrawnPicture{};
 }
@@ -40,11 +49,47 @@ void OrbiscaApp::HomeView() {
     centreY = 0.0;
     halfExtentX = 1.3;
     halfExtentY = 1.3;
+    view = ExactView(centreX, centreY, halfExtentY);
+}
+
+void OrbiscaApp::ShowView(const ExactView& next) {
+    view = next;
+    centreX = view.CentreX();
+    centreY = view.CentreY();
+    halfExtentX = halfExtentY = view.HalfExtent();
+}
+
+void OrbiscaApp::AdoptDoubleView() {
+    if (centreX != view.CentreX() || centreY != view.CentreY() || halfExtentY != view.HalfExtent()) {
+        view = ExactView(centreX, centreY, halfExtentY);
+    }
+}
+
+bool OrbiscaApp::ReferenceServes() const {
+    return reference && reference->Precision() >= view.WorkingPrecision() &&
+           (reference->Extended() || !view.NeedsExtendedExponent()) &&
+           view.DistanceInHalfExtents(reference->CRe(), reference->CIm()) <= kReferenceReach;
 }
 
 void OrbiscaApp::SetupFieldForView() {
-    field.SetupField(centreX - halfExtentX, centreY - halfExtentY, centreX + halfExtentX,
-                     centreY + halfExtentY);
+    AdoptDoubleView();
+    if (!view.NeedsPerturbation()) {
+        field.SetupField(centreX - halfExtentX, centreY - halfExtentY, centreX + halfExtentX,
+                         centreY + halfExtentY);
+        return;
+    }
+    if (!ReferenceServes()) {
+        // At the centre, with bits to spare so that zooming further in keeps it a while.
+        reference.reset();
+        reference = std::make_shared<ReferenceOrbit>(view.Re(), view.Im(), view.WorkingPrecision() + 64,
+                                                     view.NeedsExtendedExponent());
+    }
+    DeepView deepView;
+    deepView.reference = reference;
+    deepView.extended = view.NeedsExtendedExponent();
+    deepView.spacing = view.HalfExtentExp() * (2.0 / PointField::kSide);
+    view.OffsetOfGridPoint(0, 0, reference->CRe(), reference->CIm(), deepView.leftOffset, deepView.topOffset);
+    field.SetupDeepField(deepView);
 }
 
 void OrbiscaApp::FrameMove(float) {
@@ -65,6 +110,11 @@ int OrbiscaApp::RunIterationBudget() {
         if (passes == kMaxPassesPerFrame && (!explorerSettings.fastMode || field.activeCount == 0)) break;
         if (passes == kFastModeMaxPasses) break;
         if (field.CountsFull()) break;
+        if (const std::size_t needed = field.DeepReferenceNeeded(); needed > 0) {
+            KEZ_PROFILE_SCOPE("ReferenceOrbit");
+            field.DeepReference()->Extend(std::max(needed, kReferenceChunk));
+            continue;
+        }
         KEZ_PROFILE_SCOPE("IterateOrbisca");
         field.IterateOrbisca();
         passes += 1;

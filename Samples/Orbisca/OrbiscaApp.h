@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Colouring.h"
+#include "ExactView.h"
 #include "ExplorerSettings.h"
 #include "PointField.h"
 #include "ViewHistory.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ public:
     static constexpr int kPaletteSize = 4096;
     // The view stays inside the square of this half-size around 0 (A and pans stop at its edge):
     // there six steps of every point stay finite, and so does everything the status shows.
-    static constexpr double kOutermostCoordinate = 64.0;
+    static constexpr double kOutermostCoordinate = ExactView::kPlaneEdge;
     static constexpr const char* kLocationsFile = "locations.txt";  // where L notes the view
     static constexpr const char* kPicturesFolder = "pictures";      // where S saves the picture
     static constexpr std::uint32_t kNoticeMilliseconds = 3000;       // a notice stays this long
@@ -46,9 +48,20 @@ public:
     static constexpr const char* kHelpLine =
         "Arrows: Translate, Mouse Left Drag: Zoom in, Mouse Right: Zoom out, R: Reset";
 
+    // A deep view's reference orbit serves views whose centre lies within this many half-extents
+    // of it; farther, the differences it leaves are no longer small, and a new one is taken.
+    static constexpr double kReferenceReach = 2.0;
+    // Reference values computed at a time while the passes wait for them.
+    static constexpr std::size_t kReferenceChunk = 64;
+
     ~OrbiscaApp() override;
-    // Palette, picture texture, home view and field; the command line is ignored.
+    // Palette, picture texture, the view (the home view, or the one given with --view) and its
+    // field. The command line itself was read before start-up (ExplorerOptions).
     void Init(std::int32_t argc, char** argv) override;
+    // Writes the field dump where KEZ_DUMP names a file.
+    void DeInit() override;
+    // The field dump (FieldDump.cpp) into `path`; false where it could not be written.
+    bool WriteFieldDump(const std::string& path) const;
     // Navigation, then the iteration budget, then the picture if anything in it changed.
     void FrameMove(float timeStep) override;
     // The picture at (60, 40) and the status, converging, help and probe lines.
@@ -61,7 +74,8 @@ public:
     // Pans by whole pixels (each offset -5 to 5), keeping the points that stay in view.
     void ShiftView(int dx, int dy);
     // Runs passes until 25 ms have gone, 100 passes have run or the field is finished (every
-    // point escaped, or the pass counts full). In fast mode the 100 passes bound only a frame
+    // point escaped, or the pass counts full). A deep field's reference is extended, within the
+    // same time, as far as the next pass needs it. In fast mode the 100 passes bound only a frame
     // with no point left to iterate (all escaped or settled), and kFastModeMaxPasses any other.
     // Returns the number of passes run.
     int RunIterationBudget();
@@ -88,6 +102,11 @@ public:
     void ShowNotice(const std::string& text);
     std::string CurrentNotice() const;
     View CurrentView() const;
+    // Shows `next`: the exact view and its roundings.
+    void ShowView(const ExactView& next);
+    // Rebuilds the field over the current view: directly where doubles resolve it, otherwise as
+    // differences from a reference (the current one where it serves).
+    void SetupFieldForView();
     // Shows the view before the last step of the history; false when there is none.
     bool GoBack();
     // Zooms 15 % a notch of `wheel` (in, for a wheel turned away) about the grid point under the
@@ -113,7 +132,8 @@ public:
     static std::uint32_t PaletteIndex(std::uint32_t n, std::uint32_t minEscape, std::uint32_t maxEscape);
     // The probe line for the mouse at client (x, y); empty when it is not over the picture.
     std::string ProbeLine(std::int32_t mouseX, std::int32_t mouseY) const;
-    // The top status line: centre, zoom and iterations, "[fast mode]" while it is on, the
+    // The top status line: centre (with the digits that locate the view to a grid spacing), zoom
+    // and iterations, "[deep zoom]" for a deep field, "[fast mode]" while it is on, the
     // colouring mode and the palette where they are not the first ones, and the limit the view
     // has met, if any.
     std::string StatusLine() const;
@@ -123,8 +143,13 @@ public:
     std::array<std::uint32_t, kPaletteSize> palette{};  // colours by normalised escape count
     kez::RefPtr<kez::Texture> fieldTexture;             // the picture, "orbisca"
     PointField field;
-    double centreX = 0.0, centreY = 0.0;          // view centre in the plane
-    double halfExtentX = 0.0, halfExtentY = 0.0;  // half the view's width and height
+    ExactView view;                               // the view shown
+    // The view's roundings: centre in the plane, half the view's width and height. A step
+    // computed in doubles may leave the two half-extents a rounding apart; the exact view
+    // takes the height's.
+    double centreX = 0.0, centreY = 0.0;
+    double halfExtentX = 0.0, halfExtentY = 0.0;
+    std::shared_ptr<ReferenceOrbit> reference;    // the deep views' reference orbit, while it serves
     std::string viewLimit;                        // the limit the last refused view change met
     bool dragging = false;                        // a zoom box is being dragged
     std::int32_t boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;  // zoom box corners, image pixels
@@ -148,11 +173,14 @@ private:
     DrawnPicture Showing() const;
     DrawnPicture drawnPicture;
 
-    // Whether a view of that centre and half-extent is inside the plane's edge (every number of
-    // it finite) and its grid points are distinct doubles; otherwise notes which limit it met.
-    bool ViewAllowed(double x, double y, double halfExtent);
+    // Whether a view is inside the plane's edge (every number of it finite) and no finer than
+    // the finest supported; otherwise notes which limit it met.
+    bool ViewAllowed(const ExactView& next);
     // Sets the home view: centre (-0.75, 0), half-extents 1.3.
     void HomeView();
-    // Rebuilds the field over the current view.
-    void SetupFieldForView();
+    // Takes the double view into the exact one where they differ (the doubles were set directly).
+    void AdoptDoubleView();
+    // Whether the current reference serves the view (near enough, precise enough; with FloatExp
+    // values where the view needs them).
+    bool ReferenceServes() const;
 };

@@ -19,6 +19,7 @@ void PointField::StartPoint(PointStorage& storage, int row, int column, double l
 }
 
 void PointField::SetupField(double left, double top, double right, double bottom) {
+    deepField = false;
     // The storage, the settled record and the list keep their memory from one set-up to the next.
     points.Allocate(kPoints);
     settled.Reset(kPoints);
@@ -52,6 +53,19 @@ PointStorage& PointField::MutablePoints() {
 PointField::PointState PointField::State(int i) const {
     const PointStorage& grid = Points();
     PointState state{grid.ZRe(i), grid.ZIm(i), grid.Count(i)};
+    if (deepField && !(state.count & kEscaped)) {
+        const std::size_t at = static_cast<std::size_t>(i), n = deep->index[at];
+        const ReferenceOrbit& reference = deep->Reference();
+        if (n >= reference.Length()) return state;  // not computed yet: the grid's rounding
+        if (deep->view.extended) {
+            state.zRe = (reference.ExtendedPairs()[2 * n] + deep->extended.dzRe[at]).ToDouble();
+            state.zIm = (reference.ExtendedPairs()[2 * n + 1] + deep->extended.dzIm[at]).ToDouble();
+        } else {
+            state.zRe = reference.Pairs()[2 * n] + deep->plain.dzRe[at];
+            state.zIm = reference.Pairs()[2 * n + 1] + deep->plain.dzIm[at];
+        }
+        return state;
+    }
     if (!settled.IsSettled(i)) return state;
     const std::uint64_t passesSince =
         static_cast<std::uint64_t>(iterationCount / PointStorage::kStepsPerPass) - settled.SettledAt(i);
@@ -91,10 +105,12 @@ void PointField::RelistPoints() {
     }
     convergingCount = activeCount + settledCount;
     for (int p = 0; p < kPoints - activeCount; ++p) activeList[p] = -1;
-    points.Gather(activeList.get(), kPoints - activeCount, kPoints);
+    // A deep field's pass reads its points through the list: there is no working copy to fill.
+    if (!deepField) points.Gather(activeList.get(), kPoints - activeCount, kPoints);
 }
 
-void PointField::ShiftPoints(int dx, int dy, double left, double top, double right, double bottom) {
+template <class StartFunction>
+void PointField::Shift(int dx, int dy, StartFunction start) {
     Synchronise();
     // Walk against the direction of the copy so that no source is overwritten before it is read.
     const int rowStart = dy < 0 ? kSide - 1 : 0, rowStep = dy < 0 ? -1 : 1;
@@ -105,21 +121,120 @@ void PointField::ShiftPoints(int dx, int dy, double left, double top, double rig
         for (int column = columnStart; column >= 0 && column < kSide; column += columnStep) {
             const int sourceColumn = column + dx;
             if (sourceColumn < 0 || sourceColumn >= kSide) continue;
-            points.CopyPoint(sourceRow * kSide + sourceColumn, row * kSide + column);
-            settled.Copy(sourceRow * kSide + sourceColumn, row * kSide + column);
+            const int from = sourceRow * kSide + sourceColumn, to = row * kSide + column;
+            points.CopyPoint(from, to);
+            settled.Copy(from, to);
+            if (deepField) {
+                deep->plain.Copy(from, to);
+                if (deep->view.extended) deep->extended.Copy(from, to);
+                deep->index[static_cast<std::size_t>(to)] = deep->index[static_cast<std::size_t>(from)];
+            }
         }
     }
     const int firstNewRow = dy < 0 ? 0 : kSide - dy, lastNewRow = dy < 0 ? -dy - 1 : kSide - 1;
     for (int row = firstNewRow; dy != 0 && row <= lastNewRow; ++row) {
-        for (int column = 0; column < kSide; ++column) {
-            StartPoint(points, row, column, left, top, right, bottom);
-        }
+        for (int column = 0; column < kSide; ++column) start(row, column);
     }
     const int firstNewColumn = dx < 0 ? 0 : kSide - dx, lastNewColumn = dx < 0 ? -dx - 1 : kSide - 1;
     for (int row = 0; dx != 0 && row < kSide; ++row) {
-        for (int column = firstNewColumn; column <= lastNewColumn; ++column) {
-            StartPoint(points, row, column, left, top, right, bottom);
-        }
+        for (int column = firstNewColumn; column <= lastNewColumn; ++column) start(row, column);
     }
     RelistPoints();
+}
+
+void PointField::ShiftPoints(int dx, int dy, double left, double top, double right, double bottom) {
+    Shift(dx, dy, [&](int row, int column) { StartPoint(points, row, column, left, top, right, bottom); });
+}
+
+void PointField::ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, const FloatExp& topOffset) {
+    deep->view.leftOffset = leftOffset;
+    deep->view.topOffset = topOffset;
+    Shift(dx, dy, [&](int row, int column) { StartDeepPoint(row, column); });
+}
+
+void PointField::SetupDeepField(const DeepView& view) {
+    SetupField(0.0, 0.0, 0.0, 0.0);  // the list, counts and records as for any fresh field
+    // The arrays keep their memory from one deep set-up to the next.
+    if (!deep) deep = std::make_unique<DeepPoints>();
+    deepField = true;
+    deep->view = view;
+    const std::size_t n = static_cast<std::size_t>(kPoints);
+    deep->plain.Allocate(n);
+    if (view.extended) deep->extended.Allocate(n);
+    deep->index.assign(n, 0u);
+    deep->leaving.assign(n, 0u);
+    deep->leavingZRe.assign(n, 0.0);
+    deep->leavingZIm.assign(n, 0.0);
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) StartDeepPoint(row, column);
+    }
+    RelistPoints();
+}
+
+void PointField::StartDeepPoint(int row, int column) {
+    const DeepView& view = deep->view;
+    const std::size_t i = static_cast<std::size_t>(row * kSide + column);
+    const FloatExp dcRe = view.leftOffset + view.spacing * static_cast<double>(column);
+    const FloatExp dcIm = view.topOffset + view.spacing * static_cast<double>(row);
+    deep->plain.dcRe[i] = dcRe.ToDouble();
+    deep->plain.dcIm[i] = dcIm.ToDouble();
+    if (view.extended) {
+        deep->extended.dcRe[i] = dcRe;
+        deep->extended.dcIm[i] = dcIm;
+    }
+    // The batched kernel takes the first step from z = 0 as done: z = c, the reference's Z_1.
+    const std::uint32_t start = PointStorage::kZStartsAtC ? 1u : 0u;
+    deep->index[i] = start;
+    deep->plain.dzRe[i] = start ? deep->plain.dcRe[i] : 0.0;
+    deep->plain.dzIm[i] = start ? deep->plain.dcIm[i] : 0.0;
+    if (view.extended) {
+        deep->extended.dzRe[i] = start ? dcRe : FloatExp{};
+        deep->extended.dzIm[i] = start ? dcIm : FloatExp{};
+    }
+    // The grid keeps the nearest doubles of c and z (for the probe and the picture's tools).
+    const double cRe = mpfr_get_d(view.reference->CRe(), MPFR_RNDN) + deep->plain.dcRe[i];
+    const double cIm = mpfr_get_d(view.reference->CIm(), MPFR_RNDN) + deep->plain.dcIm[i];
+    const int index = static_cast<int>(i);
+    points.SetC(index, cRe, cIm);
+    points.SetZ(index, start ? cRe : 0.0, start ? cIm : 0.0);
+    points.SetCount(index, 0);
+    settled.MakeLive(index);
+}
+
+std::uint32_t PointField::DeepReferenceLast() const {
+    const ReferenceOrbit& reference = deep->Reference();
+    return reference.Ended() ? static_cast<std::uint32_t>(reference.Length() - 1) : 0xFFFFFFFFu;
+}
+
+std::size_t PointField::DeepReferenceNeeded() const {
+    if (!deepField || deep->Reference().Ended()) return 0;
+    // A point's index is at most the steps it has taken (plus the first, where z starts at c);
+    // a pass reads the value one past each of its steps.
+    const std::size_t wanted = static_cast<std::size_t>(iterationCount) + PointStorage::kStepsPerPass + 2;
+    const std::size_t length = deep->Reference().Length();
+    return wanted > length ? wanted - length : 0;
+}
+
+void PointField::FinishDeepPass(int escaped) {
+    if (escaped > 0) {
+        const int first = kPoints - activeCount;
+        int write = kPoints - 1;
+        for (int p = kPoints - 1; p >= first; --p) {
+            const std::int32_t i = activeList[p];
+            const std::size_t at = static_cast<std::size_t>(p);
+            if (!deep->leaving[at]) {
+                activeList[write--] = i;
+                continue;
+            }
+            points.SetZ(i, deep->leavingZRe[at], deep->leavingZIm[at]);
+            const std::uint32_t passes = points.Count(i) & kCountMask;
+            if (passes < minEscape) minEscape = passes;
+            if (passes > maxEscape) maxEscape = passes;
+        }
+        for (int p = first; p <= write; ++p) activeList[p] = -1;
+        activeCount = kPoints - 1 - write;
+        escapeRevision += 1;
+    }
+    iterationCount += PointStorage::kStepsPerPass;
+    convergingCount = activeCount + settledCount;
 }

@@ -2,11 +2,14 @@
 // its c and its escape count, and the active list that keeps the points still iterating at its
 // end. The storage and the pass come from the kernel the program is built with. A point found on
 // an exact cycle settles (Settling.h): it leaves the active list but still counts as converging,
-// and State gives what full iteration would have made of it.
+// and State gives what full iteration would have made of it. A deep field (a view finer than
+// doubles resolve) follows each point as its difference from a reference orbit instead
+// (kernels/perturbation); it has the same list, counts and escapes.
 #pragma once
 
 #include "PointStorage.h"
 #include "Settling.h"
+#include "kernels/perturbation/DeepPoints.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,14 +25,28 @@ public:
 
     // Rebuilds the whole field over the rectangle of the plane; every point active again.
     void SetupField(double left, double top, double right, double bottom);
-    // Advances every active point by one pass of the kernel and compacts the active list.
+    // Rebuilds the whole field as a deep one: the grid point at (row, column) lies at the view's
+    // top-left offset plus (column, row) spacings from the reference's c. Every point active.
+    void SetupDeepField(const DeepView& view);
+    // Advances every active point by one pass of the kernel and compacts the active list. A deep
+    // field's reference must hold what the pass needs (DeepReferenceNeeded() is 0).
     void IterateOrbisca();
+    // Whether the field is a deep one, and its reference (null for a direct field).
+    bool IsDeep() const { return deepField; }
+    bool IsExtended() const { return deepField && deep->view.extended; }
+    ReferenceOrbit* DeepReference() const { return deepField ? deep->view.reference.get() : nullptr; }
+    const DeepView* Deep() const { return deepField ? &deep->view : nullptr; }
+    // How many more reference values the next pass needs (0 when it has them, or has ended).
+    std::size_t DeepReferenceNeeded() const;
     // Rebuilds the active list (the points neither escaped nor settled), the settled count and
     // the escape-count range from the points.
     void RelistPoints();
     // Moves every point by (-dx, -dy) grid cells, keeping its whole state, and starts the
     // uncovered rows and columns afresh over the rectangle of the moved view; then relists.
     void ShiftPoints(int dx, int dy, double left, double top, double right, double bottom);
+    // The same for a deep field, whose moved view has its top-left grid point at these offsets
+    // from the reference's c.
+    void ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, const FloatExp& topOffset);
 
     // True once another pass could carry a point's pass count into the escape flag: no point
     // counts more passes than the field has run since its set-up, so the field stops there.
@@ -79,4 +96,18 @@ private:
     // set-up, count 0, live.
     void StartPoint(PointStorage& storage, int row, int column, double left, double top, double right,
                     double bottom);
+    // The same for a deep field: its difference from the reference.
+    void StartDeepPoint(int row, int column);
+    // Moves every point by (-dx, -dy) grid cells and starts the uncovered ones with `start`
+    // (row, column); then relists.
+    template <class StartFunction>
+    void Shift(int dx, int dy, StartFunction start);
+
+    // The deep pass (per kernel), and what follows it: the escaped points leave the list.
+    void IterateDeep();
+    void FinishDeepPass(int escaped);
+    // The index of the reference's last value where it has ended; otherwise none is last.
+    std::uint32_t DeepReferenceLast() const;
+    bool deepField = false;
+    std::unique_ptr<DeepPoints> deep;  // a deep field's points; kept for the next deep set-up
 };

@@ -8,6 +8,7 @@
 #include "resources/ResourceManager.h"
 #include "textures/Texture.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,12 @@ constexpr d3d9::D3DCOLOR kTextColour = 0xFFFFFFFFu;
 constexpr d3d9::D3DCOLOR kHelpColour = 0xFFFF8080u;
 constexpr int kTextLeft = 70;
 
+std::string Formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 }  // namespace
 
 std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) const {
@@ -25,22 +32,43 @@ std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) cons
     const std::int32_t height = fieldTexture ? fieldTexture->desc.height : PointField::kSide;
     const std::int32_t px = mouseX - kImageLeft, py = mouseY - kImageTop;
     if (px < 0 || px >= width || py < 0 || py >= height) return std::string();
-    const double cRe = halfExtentX * 2 * px / width + (centreX - halfExtentX);
-    const double cIm = halfExtentY * 2 * py / height + (centreY - halfExtentY);
     const int index = py * width + px;
     const PointField::PointState state = field.State(index);
     const double zRe = state.zRe, zIm = state.zIm;
     char line[kLineBuffer];
+    const ExactView shown = CurrentView();
+    const int digits = shown.SignificantDigits();
+    if (digits > 6) {
+        // c with the digits that tell it from its neighbours.
+        std::snprintf(line, sizeof line, ") -> z=(%g,%g) |z|=%g", zRe, zIm, std::sqrt(zRe * zRe + zIm * zIm));
+        return "c=(" + shown.GridPointText(px, py, digits, false) + "," + shown.GridPointText(px, py, digits, true) +
+               line;
+    }
+    const double cRe = halfExtentX * 2 * px / width + (centreX - halfExtentX);
+    const double cIm = halfExtentY * 2 * py / height + (centreY - halfExtentY);
     std::snprintf(line, sizeof line, "c=(%g,%g) -> z=(%g,%g) |z|=%g", cRe, cIm, zRe, zIm,
                   std::sqrt(zRe * zRe + zIm * zIm));
     return line;
 }
 
 std::string OrbiscaApp::StatusLine() const {
-    char line[kLineBuffer];
-    std::snprintf(line, sizeof line, "Center: (%g,%g) Zoom: %gx Iterations: %lld", centreX, centreY,
-                  1.3 / halfExtentX, static_cast<long long>(field.iterationCount));
-    std::string status = line;
+    const ExactView current = CurrentView();
+    const int digits = current.SignificantDigits();
+    std::string status;
+    if (digits > 6 || !(halfExtentX >= DBL_MIN)) {
+        // The centre with the digits that locate the view to a grid spacing (for the deepest
+        // views a thousand of them: no fixed buffer); the zoom from the exact half-extent where
+        // a double cannot hold it.
+        const std::string zoom = halfExtentX >= DBL_MIN ? Formatted("%g", 1.3 / halfExtentX) : current.ZoomText();
+        status = "Center: (" + current.CentreReText(digits) + "," + current.CentreImText(digits) + ") Zoom: " + zoom +
+                 "x Iterations: " + std::to_string(static_cast<long long>(field.iterationCount));
+    } else {
+        char line[kLineBuffer];
+        std::snprintf(line, sizeof line, "Center: (%g,%g) Zoom: %gx Iterations: %lld", centreX, centreY,
+                      1.3 / halfExtentX, static_cast<long long>(field.iterationCount));
+        status = line;
+    }
+    if (field.IsDeep()) status += field.IsExtended() ? "  [deep zoom, extended exponent]" : "  [deep zoom]";
     if (explorerSettings.fastMode) status += "  [fast mode]";
     if (colouring != ColouringMode::kRange) status += std::string("  [") + ColouringName(colouring) + " colouring]";
     if (explorerSettings.palette != "rainbow") status += "  [" + explorerSettings.palette + "]";

@@ -3,17 +3,12 @@
 // is one step however many frames it lasts.
 #pragma once
 
+#include "ExactView.h"
+
 #include <cstddef>
 #include <deque>
 
-struct View {
-    double centreX, centreY;
-    double halfExtentX, halfExtentY;
-    bool operator==(const View& other) const {
-        return centreX == other.centreX && centreY == other.centreY && halfExtentX == other.halfExtentX &&
-               halfExtentY == other.halfExtentY;
-    }
-};
+using View = ExactView;
 
 class ViewHistory {
 public:

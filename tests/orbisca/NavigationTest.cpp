@@ -153,10 +153,10 @@ TEST_F(NavigationTest, QZoomsInFifteenPercentPerFrameAndAZoomsOut) {
     EXPECT_GT(app.halfExtentY, 3.0);
 }
 
-// Held long enough, A stops where the view reaches the plane's edge and Q where neighbouring
-// grid points would no longer be distinct doubles; every number of the view and of the status
-// stays finite, and the status says which limit was met.
-TEST_F(NavigationTest, ZoomKeysStopWhereTheViewStaysFiniteAndItsPointsDistinct) {
+// Held long enough, A stops where the view reaches the plane's edge and Q at the finest view
+// supported; every number of the view and of the status stays finite, and the status says which
+// limit was met.
+TEST_F(NavigationTest, ZoomKeysStopAtThePlanesEdgeAndAtTheFinestViewSupported) {
     Hold({kez::key::A});
     for (int frame = 0; frame < 5000; ++frame) app.Navigate();
     EXPECT_LE(std::fabs(app.centreX) + app.halfExtentX, OrbiscaApp::kOutermostCoordinate);
@@ -175,18 +175,25 @@ TEST_F(NavigationTest, ZoomKeysStopWhereTheViewStaysFiniteAndItsPointsDistinct) 
     EXPECT_LE(std::fabs(app.centreX) + app.halfExtentX, OrbiscaApp::kOutermostCoordinate) << "pans stop there too";
     EXPECT_LE(std::fabs(app.centreY) + app.halfExtentY, OrbiscaApp::kOutermostCoordinate);
 
-    Hold({kez::key::R});
-    app.Navigate();
+    // A few steps above the finest view (2^-3330, about 2.8e-1003): Q goes on until the next
+    // step would pass it.
+    ExactView nearFinest;
+    std::string error;
+    ASSERT_TRUE(ExactView::FromText("-1.25", "0.25", "1.2e-1002", nearFinest, error)) << error;
+    app.ShowView(nearFinest);
     Hold({kez::key::Q});
-    for (int frame = 0; frame < 5000; ++frame) app.Navigate();
-    const double spacing = 2 * app.halfExtentX / kSide;
-    EXPECT_GE(spacing, (std::fabs(app.centreX) + app.halfExtentX) * DBL_EPSILON);
-    EXPECT_NE(app.field.Points().CRe(0), app.field.Points().CRe(1)) << "neighbours stay distinct";
-    EXPECT_NE(app.StatusLine().find("[deepest zoom double precision resolves]"), std::string::npos);
-    EXPECT_TRUE(std::isfinite(1.3 / app.halfExtentX));
+    for (int frame = 0; frame < 8; ++frame) app.Navigate();
+    EXPECT_GT(app.view.HalfExtentExponent(), ExactView::kFinestExponent);
+    ExactView next = app.view;
+    next.ScaleHalfExtent(0.85);
+    EXPECT_LE(next.HalfExtentExponent(), ExactView::kFinestExponent) << "stopped one step short";
+    const std::string status = app.StatusLine();
+    EXPECT_NE(status.find("[deepest zoom supported (half-extent 1e-1000)]"), std::string::npos) << status;
+    EXPECT_NE(status.find("e+1002x"), std::string::npos) << status;
+    for (const char* notFinite : {"inf", "nan"}) EXPECT_EQ(status.find(notFinite), std::string::npos) << status;
     Hold({});
     app.Navigate();
-    EXPECT_EQ(app.StatusLine().find('['), std::string::npos) << "the note goes with the key";
+    EXPECT_EQ(app.StatusLine().find("supported"), std::string::npos) << "the note goes with the key";
 }
 
 // The box may reach beyond the picture: left of it the mouse gives negative image pixels, and
@@ -338,11 +345,10 @@ TEST_F(NavigationTest, BackspaceRestoresTheExactViewsBefore) {
     for (int step = static_cast<int>(shown.size()) - 1; step >= 0; --step) {
         Hold({kez::key::Back});
         app.Navigate();
-        const View view = app.CurrentView();
-        EXPECT_EQ(view.centreX, shown[step].centreX) << step;
-        EXPECT_EQ(view.centreY, shown[step].centreY) << step;
-        EXPECT_EQ(view.halfExtentX, shown[step].halfExtentX) << step;
-        EXPECT_EQ(view.halfExtentY, shown[step].halfExtentY) << step;
+        EXPECT_TRUE(app.CurrentView() == shown[step]) << step;
+        EXPECT_EQ(app.centreX, shown[step].CentreX()) << step;
+        EXPECT_EQ(app.centreY, shown[step].CentreY()) << step;
+        EXPECT_EQ(app.halfExtentY, shown[step].HalfExtent()) << step;
         ExpectFreshFieldOverView();
     }
     app.Navigate();

@@ -14,9 +14,11 @@
 #include <cstring>
 
 PngFile::TextChunks OrbiscaApp::PictureText() const {
-    char centre[64], half[32], iterations[32];
-    std::snprintf(centre, sizeof centre, "%.17g %.17g", centreX, centreY);
-    std::snprintf(half, sizeof half, "%.17g", halfExtentY);
+    const ExactView shown = CurrentView();
+    const int digits = shown.FullDigits();
+    const std::string centre = shown.CentreReText(digits) + " " + shown.CentreImText(digits);
+    const std::string half = shown.HalfExtentText(17);
+    char iterations[32];
     std::snprintf(iterations, sizeof iterations, "%lld", static_cast<long long>(field.iterationCount));
     return {{"Software", "Orbisca"},
             {"Orbisca.kernel", PointStorage::kKernelName},

@@ -4,6 +4,7 @@
 // workers, as they go, when many leave at once). The order inside the active region is free;
 // the points' states are exact.
 #include "PackPass.h"
+#include "kernels/perturbation/DeepPass.h"
 #include "PointField.h"
 
 #include <omp.h>
@@ -16,13 +17,14 @@ namespace {
 struct PassVariant {
     const char* name;
     PackPassFunction pass;
+    DeepPassFunction deepPass;  // the same width for a deep field
     bool (*supported)();
 };
 
 const PassVariant kVariants[] = {
-    {"avx512", PackPassAvx512, [] { return __builtin_cpu_supports("avx512f") != 0; }},
-    {"avx2", PackPassAvx2, [] { return __builtin_cpu_supports("avx2") != 0; }},
-    {"sse2", PackPassSse2, [] { return true; }},
+    {"avx512", PackPassAvx512, DeepPassAvx512, [] { return __builtin_cpu_supports("avx512f") != 0; }},
+    {"avx2", PackPassAvx2, DeepPassAvx2, [] { return __builtin_cpu_supports("avx2") != 0; }},
+    {"sse2", PackPassSse2, DeepPassSse2, [] { return true; }},
 };
 
 // After a pass that compacted as it went: joins the parts' blocks of survivors at the end of the
@@ -75,19 +77,21 @@ void DropLeavers(const PointPack& pack, const PassReport& report, std::int32_t f
     std::fill(pack.list + first, pack.list + newFront, -1);
 }
 
-// The widest variant this processor runs.
-PackPassFunction& ChosenPass() {
-    static PackPassFunction chosen = [] {
+// The widest variant this processor runs, unless another was chosen.
+const PassVariant*& ChosenVariant() {
+    static const PassVariant* chosen = [] {
         __builtin_cpu_init();
         for (const PassVariant& variant : kVariants) {
-            if (variant.supported()) return variant.pass;
+            if (variant.supported()) return &variant;
         }
-        return PackPassSse2;
+        return &kVariants[2];
     }();
     return chosen;
 }
 
 }  // namespace
+
+DeepPassFunction ChosenDeepPass() { return ChosenVariant()->deepPass; }
 
 std::vector<std::string> PointField::PassVariants() {
     std::vector<std::string> names;
@@ -101,7 +105,7 @@ std::vector<std::string> PointField::PassVariants() {
 bool PointField::UsePassVariant(const std::string& name) {
     for (const PassVariant& variant : kVariants) {
         if (name == variant.name && variant.supported()) {
-            ChosenPass() = variant.pass;
+            ChosenVariant() = &variant;
             return true;
         }
     }
@@ -109,6 +113,10 @@ bool PointField::UsePassVariant(const std::string& name) {
 }
 
 void PointField::IterateOrbisca() {
+    if (deepField) {
+        IterateDeep();
+        return;
+    }
     const std::int64_t passesAfter = iterationCount / PointStorage::kStepsPerPass + 1;
     if (activeCount > 0) {
         std::int32_t* list = activeList.get();
@@ -122,7 +130,7 @@ void PointField::IterateOrbisca() {
         points.freshField = false;
         PassReport& report = points.passReport;
         const PassPlan plan{kind, settling::IsCheckPass(passesAfter), static_cast<std::uint32_t>(passesAfter)};
-        const std::int32_t left = ChosenPass()(pack, first, kPoints, plan, report);
+        const std::int32_t left = ChosenVariant()->pass(pack, first, kPoints, plan, report);
         // Many leaving now make many likely in the next pass too (a fresh field thins out fast).
         points.compactInNextPass = left > activeCount / 8;
         if (compacting) {

@@ -171,6 +171,7 @@ public:
     double CIm(int i) const { return cIm[static_cast<std::size_t>(i)]; }
     std::uint32_t Count(int i) const { return counts[static_cast<std::size_t>(i)]; }
     const std::uint32_t* Counts() const { return counts.data(); }
+    std::uint32_t* Counts() { return counts.data(); }
 
     void SetZ(int i, double re, double im) { zRe[static_cast<std::size_t>(i)] = re; zIm[static_cast<std::size_t>(i)] = im; }
     void SetC(int i, double re, double im) { cRe[static_cast<std::size_t>(i)] = re; cIm[static_cast<std::size_t>(i)] = im; }

@@ -4,6 +4,10 @@
 #include "PointField.h"
 
 void PointField::IterateOrbisca() {
+    if (deepField) {
+        IterateDeep();
+        return;
+    }
     double* z = points.ZPairs();
     double* saved = points.SavedZPairs();
     const double* c = points.CPairs();

@@ -1,0 +1,26 @@
+// The explorer's command-line options, in one table with a help line each:
+//   --view RE IM HALF   start at the view of centre (RE, IM) and half-extent HALF (decimals of
+//                       any length)
+//   --help              print the options and leave
+// The program reads them as it starts (OptionsAtStart.cpp), before any window opens: a bad
+// option stops it there with a message naming the option and exit code 2.
+#pragma once
+
+#include "ExactView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ExplorerOptions {
+    std::unique_ptr<ExactView> view;  // --view, when given
+    bool help = false;                // --help
+
+    // Reads the arguments (without the program's name); false, with a message naming the option,
+    // where one is unknown, lacks values or has a bad value.
+    static bool Parse(const std::vector<std::string>& arguments, ExplorerOptions& options, std::string& error);
+    // The options and their help lines, for --help and for messages.
+    static std::string Usage(const std::string& program);
+    // The options the program was started with.
+    static ExplorerOptions& AtStart();
+};

@@ -1,0 +1,145 @@
+// The batched deep pass: every active point gains one pass in its count and advances six steps
+// of DeepStep.h, then the escape test (|z|^2 >= 4, or not a number), as the direct pass does.
+// The points are read and written through the active list (their arrays are indexed like the
+// grid); the points that escaped get their flag in the grid's count and a leave flag by list
+// position with their z, and the caller drops them from the list. Double differences run in vectors of W
+// points (compiled once per instruction set, DeepPass_*.cpp); FloatExp ones one point at a time.
+// Either splits the list over the workers where it is long enough to pay.
+#pragma once
+
+#include "FloatExp.h"
+
+#include <omp.h>
+
+#include <cstdint>
+#include <cstring>
+
+struct DeepPassArgs {
+    const std::int32_t* list;
+    double* dcRe;
+    double* dcIm;
+    double* dzRe;
+    double* dzIm;
+    FloatExp* extendedDcRe;
+    FloatExp* extendedDcIm;
+    FloatExp* extendedDzRe;
+    FloatExp* extendedDzIm;
+    std::uint32_t* index;
+    std::uint32_t* counts;  // the grid's
+    // By list position: set for the points that escaped, with their z.
+    std::uint8_t* leaving;
+    double* leavingZRe;
+    double* leavingZIm;
+    const double* reference;
+    const FloatExp* extendedReference;
+    std::uint32_t referenceLast;  // see deep_step::ReferenceValues
+    int steps;
+};
+
+// Advances list positions begin..end with W lanes of double differences; returns how many escaped.
+using DeepPassFunction = int (*)(const DeepPassArgs& args, int begin, int end);
+int DeepPassAvx512(const DeepPassArgs& args, int begin, int end);
+int DeepPassAvx2(const DeepPassArgs& args, int begin, int end);
+int DeepPassSse2(const DeepPassArgs& args, int begin, int end);
+// The variant of the widest instruction set this processor runs (or the one chosen for tests).
+DeepPassFunction ChosenDeepPass();
+
+namespace deep_pass {
+// Internal to each file that includes it: the instruction-set files compile it with their own
+// flags, and no copy of it may stand in for another.
+namespace {
+
+// Lists longer than this many points are split over the workers.
+constexpr int kParallelPoints = 4096;
+
+// Finishes the pass of the point at list position p with final z: its count, and where it
+// escaped its flag, its leave flag and its z. Returns 1 for an escape.
+inline int Finish(const DeepPassArgs& args, int p, double zRe, double zIm) {
+    const std::size_t i = static_cast<std::size_t>(args.list[p]);
+    std::uint32_t count = args.counts[i] + 1;
+    const bool escaped = !(zIm * zIm + zRe * zRe < 4.0);
+    if (escaped) {
+        count |= 0x80000000u;
+        args.leavingZRe[p] = zRe;
+        args.leavingZIm[p] = zIm;
+    }
+    args.counts[i] = count;
+    args.leaving[p] = escaped ? 1 : 0;
+    return escaped ? 1 : 0;
+}
+
+template <int W>
+struct Lanes {
+    typedef double Real __attribute__((vector_size(W * 8)));
+    typedef std::int64_t Bits __attribute__((vector_size(W * 8)));
+};
+
+// W points from list position `at` (those at or past `end` are left alone): gathered, advanced
+// in vectors, finished one by one. Returns how many escaped.
+template <int W>
+inline int AdvanceLanes(const DeepPassArgs& args, int at, int end) {
+    using Real = typename Lanes<W>::Real;
+    using Bits = typename Lanes<W>::Bits;
+    const int lanes = end - at < W ? end - at : W;
+    std::size_t point[W];
+    Real dzRe, dzIm, dcRe, dcIm, referenceRe, referenceIm;
+    Bits n;
+    for (int l = 0; l < W; ++l) {
+        // Lanes past the end repeat the first point; they are never written.
+        point[l] = static_cast<std::size_t>(args.list[at + (l < lanes ? l : 0)]);
+        dzRe[l] = args.dzRe[point[l]];
+        dzIm[l] = args.dzIm[point[l]];
+        dcRe[l] = args.dcRe[point[l]];
+        dcIm[l] = args.dcIm[point[l]];
+        n[l] = args.index[point[l]];
+        referenceRe[l] = args.reference[2 * n[l]];
+        referenceIm[l] = args.reference[2 * n[l] + 1];
+    }
+    const Bits last = Bits{} + static_cast<std::int64_t>(args.referenceLast);
+    Real zRe{}, zIm{};
+    for (int step = 0; step < args.steps; ++step) {
+        const Real aRe = referenceRe * 2.0 + dzRe, aIm = referenceIm * 2.0 + dzIm;
+        const Real nextRe = (aRe * dzRe - aIm * dzIm) + dcRe;
+        const Real nextIm = (aRe * dzIm + aIm * dzRe) + dcIm;
+        n += 1;
+        for (int l = 0; l < W; ++l) {
+            referenceRe[l] = args.reference[2 * n[l]];
+            referenceIm[l] = args.reference[2 * n[l] + 1];
+        }
+        zRe = referenceRe + nextRe;
+        zIm = referenceIm + nextIm;
+        const Bits rebase = reinterpret_cast<Bits>(zRe * zRe + zIm * zIm < nextRe * nextRe + nextIm * nextIm) | (n == last);
+        dzRe = reinterpret_cast<Real>((reinterpret_cast<Bits>(zRe) & rebase) | (reinterpret_cast<Bits>(nextRe) & ~rebase));
+        dzIm = reinterpret_cast<Real>((reinterpret_cast<Bits>(zIm) & rebase) | (reinterpret_cast<Bits>(nextIm) & ~rebase));
+        n &= ~rebase;
+        // Z_0 = 0 after a rebase.
+        referenceRe = reinterpret_cast<Real>(reinterpret_cast<Bits>(referenceRe) & ~rebase);
+        referenceIm = reinterpret_cast<Real>(reinterpret_cast<Bits>(referenceIm) & ~rebase);
+    }
+    int escaped = 0;
+    for (int l = 0; l < lanes; ++l) {
+        args.dzRe[point[l]] = dzRe[l];
+        args.dzIm[point[l]] = dzIm[l];
+        args.index[point[l]] = static_cast<std::uint32_t>(n[l]);
+        escaped += Finish(args, at + l, zRe[l], zIm[l]);
+    }
+    return escaped;
+}
+
+// The double pass over list positions begin..end, W points at a time.
+template <int W>
+inline int PlainRange(const DeepPassArgs& args, int begin, int end) {
+    const int groups = (end - begin + W - 1) / W;
+    int escaped = 0;
+    if (end - begin > kParallelPoints) {
+#pragma omp parallel for schedule(static) reduction(+ : escaped)
+        for (int group = 0; group < groups; ++group) escaped += AdvanceLanes<W>(args, begin + group * W, end);
+    } else {
+        // Short lists are not worth waking the workers (nor entering a parallel region at all).
+        for (int group = 0; group < groups; ++group) escaped += AdvanceLanes<W>(args, begin + group * W, end);
+    }
+    return escaped;
+}
+
+}  // namespace
+}  // namespace deep_pass

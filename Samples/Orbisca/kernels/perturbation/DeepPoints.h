@@ -1,0 +1,48 @@
+// The points of a deep view, each followed as a difference from the reference orbit: its offset
+// from the reference's c (dc), the difference of its z from the reference's (dz) and its index
+// into the reference; the count and the escaped z stay in the field's grid. Views below the
+// doubles' range keep dc and dz as FloatExp instead. Indexed like the grid.
+#pragma once
+
+#include "FloatExp.h"
+#include "ReferenceOrbit.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Where a deep field lies: its reference, the offset of its top-left grid point from the
+// reference's c, and the spacing of the grid.
+struct DeepView {
+    std::shared_ptr<ReferenceOrbit> reference;
+    FloatExp leftOffset, topOffset;
+    FloatExp spacing;
+    bool extended = false;  // differences as FloatExp
+};
+
+template <class T>
+struct DeepPointArrays {
+    std::vector<T> dcRe, dcIm, dzRe, dzIm;
+
+    void Allocate(std::size_t points) {
+        for (std::vector<T>* array : {&dcRe, &dcIm, &dzRe, &dzIm}) array->assign(points, T{});
+    }
+    void Release() {
+        for (std::vector<T>* array : {&dcRe, &dcIm, &dzRe, &dzIm}) std::vector<T>().swap(*array);
+    }
+    void Copy(std::size_t from, std::size_t to) {
+        for (std::vector<T>* array : {&dcRe, &dcIm, &dzRe, &dzIm}) (*array)[to] = (*array)[from];
+    }
+};
+
+struct DeepPoints {
+    DeepView view;
+    DeepPointArrays<double> plain;        // while the view's numbers fit doubles
+    DeepPointArrays<FloatExp> extended;   // below that
+    std::vector<std::uint32_t> index;     // into the reference orbit
+    // By list position: set by a pass for the points that escaped, with their z.
+    std::vector<std::uint8_t> leaving;
+    std::vector<double> leavingZRe, leavingZIm;
+
+    const ReferenceOrbit& Reference() const { return *view.reference; }
+};
