@@ -75,9 +75,12 @@ ExactView::~ExactView() {
 
 bool ExactView::FromText(const std::string& reText, const std::string& imText, const std::string& halfText,
                          ExactView& view, std::string& error) {
-    auto read = [&error](const std::string& text, const char* what, mpfr_ptr value) {
-        // Every decimal digit is kept: about 3.33 bits a digit, and some to spare.
-        mpfr_set_prec(value, std::max<mpfr_prec_t>(64, static_cast<mpfr_prec_t>(text.size() * 10 / 3 + 64)));
+    // A centre keeps every decimal digit (about 3.33 bits a digit, and some to spare); the
+    // half-extent is rounded once, to its 53 bits.
+    auto read = [&error](const std::string& text, const char* what, mpfr_ptr value, bool everyDigit) {
+        if (everyDigit) {
+            mpfr_set_prec(value, std::max<mpfr_prec_t>(64, static_cast<mpfr_prec_t>(text.size() * 10 / 3 + 64)));
+        }
         char* end = nullptr;
         mpfr_strtofr(value, text.c_str(), &end, 10, MPFR_RNDN);
         if (text.empty() || end != text.c_str() + text.size() || !mpfr_number_p(value)) {
@@ -87,16 +90,15 @@ bool ExactView::FromText(const std::string& reText, const std::string& imText, c
         return true;
     };
     ExactView result;
-    Scratch halfRead(64);
-    if (!read(reText, "the centre's real part", result.re) || !read(imText, "the centre's imaginary part", result.im) ||
-        !read(halfText, "the half-extent", halfRead.value)) {
+    if (!read(reText, "the centre's real part", result.re, true) ||
+        !read(imText, "the centre's imaginary part", result.im, true) ||
+        !read(halfText, "the half-extent", result.half, false)) {
         return false;
     }
-    if (mpfr_sgn(halfRead.value) <= 0) {
+    if (mpfr_sgn(result.half) <= 0) {
         error = "the half-extent \"" + halfText + "\" is not above 0";
         return false;
     }
-    mpfr_set(result.half, halfRead.value, MPFR_RNDN);
     view = result;
     return true;
 }

@@ -1,0 +1,192 @@
+// Deep views: the field follows each point as its difference from a reference orbit, and its
+// escape counts are those of a direct iteration of the same c in MPFR at the zoom's bits + 64.
+// Every field here is thinned to a sample of points (the others marked escaped by hand), so that
+// the deepest views stay quick.
+#include "OrbiscaApp.h"
+#include "input/Input.h"
+#include "support/ExactOrbit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::Exact;
+
+constexpr int kSide = PointField::kSide;
+constexpr testsupport::Kernel kKernel =
+    PointStorage::kZStartsAtC ? testsupport::Kernel::Batched : testsupport::Kernel::Serial;
+
+struct DeepCase {
+    const char* name;
+    const char* re;
+    const char* im;
+    const char* half;
+    bool extended;          // below the doubles' range
+    bool referenceEscapes;  // the reference at the centre ends early
+    std::uint32_t steps;    // iterations run (in passes of the kernel)
+};
+
+void PrintTo(const DeepCase& deepCase, std::ostream* out) { *out << deepCase.name; }
+
+// Around c = i (whose orbit falls on a repelling cycle) points escape after a few hundred steps
+// at any depth. A centre off i escapes too, so its reference ends early and the points that
+// outlive it continue from its start; the centre i itself never escapes. Beside the period-20
+// minibrot at -1.99990000551853827867722..., the orbits of the points near it pass close to 0
+// every 20 steps while the reference's (outside it) does not: there they continue from the
+// reference's start.
+const DeepCase kCases[] = {
+    {"OffI_1em20", "5e-21", "1.000000000000000000002", "1e-20", false, true, 2400},
+    {"AtI_1em60", "0", "1", "1e-60", false, false, 2400},
+    {"OffI_1em280", "-4e-280", "1", "1e-280", false, true, 2400},
+    {"OffI_1em600_extended", "2e-600", "1", "1e-600", true, true, 2400},
+    {"BesideMinibrot_1em15", "-1.99990000551853767867722495218", "1e-16", "1e-15", false, true, 1800},
+};
+
+class DeepZoomTest : public ::testing::TestWithParam<DeepCase> {
+protected:
+    void SetUp() override {
+        std::memset(Input::keys, 0, sizeof Input::keys);
+        app.Init(1, nullptr);
+    }
+    void Show(const char* re, const char* im, const char* half) {
+        ExactView view;
+        std::string error;
+        ASSERT_TRUE(ExactView::FromText(re, im, half, view, error)) << error;
+        app.ShowView(view);
+        app.SetupFieldForView();
+    }
+    // Leaves only the points at rows and columns 15, 45, ..., 495 live.
+    void ThinToSample() {
+        PointStorage& points = app.field.MutablePoints();
+        for (int i = 0; i < PointField::kPoints; ++i) {
+            if (!IsSample(i)) points.SetCount(i, PointField::kEscaped);
+        }
+        app.field.RelistPoints();
+    }
+    static bool IsSample(int i) { return (i / kSide) % 30 == 15 && (i % kSide) % 30 == 15; }
+    // Runs passes, extending the reference as they need, until `passes` have run in all.
+    void RunPasses(std::int64_t passes) {
+        while (app.field.iterationCount / PointStorage::kStepsPerPass < passes && app.field.activeCount > 0) {
+            if (const std::size_t needed = app.field.DeepReferenceNeeded()) {
+                app.field.DeepReference()->Extend(needed);
+            } else {
+                app.field.IterateOrbisca();
+            }
+        }
+    }
+    // The direct count of grid point (column, row) of the view centre (re, im), half-extent as
+    // the view holds it, over `passes` passes.
+    std::uint32_t ExactCount(const char* re, const char* im, const char* half, int column, int row,
+                             std::uint32_t passes) const {
+        // The zoom's bits (those of the grid spacing, half / 256) and 64 more.
+        const int decimalExponent = std::atoi(std::strchr(half, 'e') + 1);
+        const mpfr_prec_t bits = static_cast<mpfr_prec_t>(-decimalExponent * 3.33 + 8 + 64 + 8);
+        Exact h(half, 53), cRe(re, bits + 64), cIm(im, bits + 64), step(bits + 64);
+        // c = centre + (position - 256) * 2h / 512
+        mpfr_mul_si(step.value, h.value, column - kSide / 2, MPFR_RNDN);
+        mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
+        mpfr_add(cRe.value, cRe.value, step.value, MPFR_RNDN);
+        mpfr_mul_si(step.value, h.value, row - kSide / 2, MPFR_RNDN);
+        mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
+        mpfr_add(cIm.value, cIm.value, step.value, MPFR_RNDN);
+        return testsupport::ExactEscapeCount(kKernel, cRe.value, cIm.value, bits, passes);
+    }
+
+    OrbiscaApp app;
+};
+
+TEST_P(DeepZoomTest, EscapeCountsAreThoseOfExactArithmetic) {
+    const DeepCase& view = GetParam();
+    Show(view.re, view.im, view.half);
+    ASSERT_TRUE(app.field.IsDeep());
+    EXPECT_EQ(app.field.IsExtended(), view.extended);
+    EXPECT_NE(app.StatusLine().find(view.extended ? "[deep zoom, extended exponent]" : "[deep zoom]"), std::string::npos)
+        << app.StatusLine();
+    ThinToSample();
+    const std::uint32_t passes = view.steps / PointStorage::kStepsPerPass;
+    RunPasses(passes);
+    const ReferenceOrbit& reference = *app.field.DeepReference();
+    EXPECT_EQ(reference.Ended(), view.referenceEscapes) << reference.Length();
+    int escaped = 0, outlivedReference = 0;
+    for (int i = 0; i < PointField::kPoints; ++i) {
+        if (!IsSample(i)) continue;
+        const std::uint32_t expected = ExactCount(view.re, view.im, view.half, i % kSide, i / kSide, passes);
+        const std::uint32_t count = app.field.State(i).count;
+        if (!(expected & PointField::kEscaped)) {
+            // Not escaped within the passes run: live, its count the passes run.
+            EXPECT_EQ(count, static_cast<std::uint32_t>(app.field.iterationCount / PointStorage::kStepsPerPass)) << i;
+            continue;
+        }
+        EXPECT_EQ(count, expected) << "point " << i << " (column " << i % kSide << ", row " << i / kSide << ")";
+        escaped += 1;
+        const std::uint64_t steps = (expected & PointField::kCountMask) * PointStorage::kStepsPerPass;
+        if (reference.Ended() && steps > reference.Length()) outlivedReference += 1;
+    }
+    EXPECT_GT(escaped, 200) << "most of the sample escapes";
+    if (view.referenceEscapes) {
+        EXPECT_GT(outlivedReference, 0) << "some points outlive the reference";
+    }
+}
+
+// A pan keeps the reference and every point that stays in view; the points of the new strips
+// start there and then count as exact arithmetic does from their start.
+TEST_P(DeepZoomTest, APanKeepsTheReferenceAndThePoints) {
+    const DeepCase& view = GetParam();
+    if (view.extended) GTEST_SKIP() << "the double-difference cases cover the pan";
+    Show(view.re, view.im, view.half);
+    ThinToSample();
+    const std::uint32_t before = kKernel == testsupport::Kernel::Batched ? 4 : 24;
+    RunPasses(before);
+    const ReferenceOrbit* reference = app.field.DeepReference();
+    std::vector<PointField::PointState> kept;
+    for (int i = 0; i < PointField::kPoints; ++i) kept.push_back(app.field.State(i));
+    app.ShiftView(5, -3);
+    ASSERT_EQ(app.field.DeepReference(), reference) << "the reference is kept";
+    // The point now at (column, row) was at (column + 5, row - 3).
+    for (int row = 3; row < kSide; ++row) {
+        for (int column = 0; column < kSide - 5; ++column) {
+            const int from = (row - 3) * kSide + column + 5, to = row * kSide + column;
+            ASSERT_EQ(app.field.State(to).count, kept[static_cast<std::size_t>(from)].count) << to;
+        }
+    }
+    const std::uint32_t passes = view.steps / PointStorage::kStepsPerPass;
+    RunPasses(passes);
+    // Compare in the moved view: its centre is the old one moved by (5, -3) spacings.
+    auto shifted = [&](const char* decimal, int by) {
+        Exact value(decimal, 4000), step(view.half, 53);
+        mpfr_mul_si(step.value, step.value, by, MPFR_RNDN);
+        mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
+        mpfr_add(value.value, value.value, step.value, MPFR_RNDN);
+        char* text = nullptr;
+        mpfr_asprintf(&text, "%.1000Re", value.value);
+        std::string result = text;
+        mpfr_free_str(text);
+        return result;
+    };
+    const std::string re = shifted(view.re, 5), im = shifted(view.im, -3);
+    int checked = 0;
+    for (int row = 0; row < kSide; row += 1) {
+        for (int column = 0; column < kSide; column += 1) {
+            const int i = row * kSide + column;
+            const bool newStrip = row < 3 || column >= kSide - 5;
+            const bool movedSample = row >= 3 && column < kSide - 5 && IsSample((row - 3) * kSide + column + 5);
+            if (!(movedSample || (newStrip && (row * 7 + column) % 53 == 0))) continue;
+            const std::uint32_t ran = movedSample ? passes : passes - before;
+            const std::uint32_t expected = ExactCount(re.c_str(), im.c_str(), view.half, column, row, ran);
+            EXPECT_EQ(app.field.State(i).count, expected) << "column " << column << ", row " << row;
+            checked += 1;
+        }
+    }
+    EXPECT_GT(checked, 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeepViews, DeepZoomTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
