@@ -21,11 +21,13 @@ fail() {
 
 settings() { printf '%s\r\n' "$@" > settings.ini; }
 
-# run <expected exit code> [VAR=value...]: runs the program, keeping its error output in errors.txt.
+# run <expected exit code> [VAR=value...]: runs the program with the command-line arguments in
+# `arguments`, keeping its error output in errors.txt.
+arguments=()
 run() {
     local expected="$1"
     shift
-    env "$@" "$program" > output.txt 2> errors.txt
+    env "$@" "$program" "${arguments[@]}" > output.txt 2> errors.txt
     local code=$?
     [ "$code" -eq "$expected" ] || fail "exit code $code, expected $expected; errors: $(cat errors.txt)"
 }
@@ -108,6 +110,28 @@ case "$case_name" in
         [ "$(cat orbisca.ini)" = "$(printf 'fastMode=1\r\ncolouring=range\r\npalette=rainbow\r')" ] ||
             fail "orbisca.ini: $(od -c orbisca.ini | head -3)"
         cmp -s settings.ini settings.before || fail "settings.ini changed"
+        ;;
+    deep_zoom)
+        # Started at a view near c = i, Q zooms past what doubles resolve and A back out; the
+        # field is dumped at shutdown: a header line and 512 x 512 counts.
+        settings bShowAtStartup=0 bLogFile=1
+        arguments=(--view 0 1 1e-9)
+        run 0 KEZ_INPUT="$scripts/deep_zoom.txt" KEZ_FRAMES=90 KEZ_DUMP=field.dump
+        header=$(head -n 1 field.dump)
+        [[ "$header" =~ ^orbisca-dump\ 1\ 0\ 1\ [0-9.e+-]+\ [0-9]+$ ]] || fail "dump header: $header"
+        [ "$(stat -c %s field.dump)" -eq $(( ${#header} + 1 + 512 * 512 * 4 )) ] || fail "dump size $(stat -c %s field.dump)"
+        grep -qF "The field was written to field.dump." system.log || fail "the dump is not reported"
+        ;;
+    bad_view)
+        # A bad --view stops the program before its window opens, naming the option.
+        arguments=(--view 0 1)
+        run 2
+        grep -qF -- "--view needs RE IM HALF" errors.txt || fail "no message naming --view: $(cat errors.txt)"
+        arguments=(--view 0 1x 1e-5)
+        run 2
+        grep -qF -- "--view: the centre's imaginary part \"1x\" is not a decimal number" errors.txt ||
+            fail "no message naming the value: $(cat errors.txt)"
+        [ ! -e system.log ] || fail "the program started"
         ;;
     bad_script)
         settings bShowAtStartup=0

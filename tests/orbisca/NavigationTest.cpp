@@ -196,6 +196,29 @@ TEST_F(NavigationTest, ZoomKeysStopAtThePlanesEdgeAndAtTheFinestViewSupported) {
     EXPECT_EQ(app.StatusLine().find("supported"), std::string::npos) << "the note goes with the key";
 }
 
+// Where a zoom step makes the grid too fine for doubles, the field becomes a deep one (and the
+// status says so); zooming back out makes it a direct field over the view's doubles again.
+TEST_F(NavigationTest, QCrossesIntoTheDeepViewsAndABack) {
+    // The grid spacing crosses 4096 units in the last place of the largest coordinate (about
+    // 0.75 here) between these half-extents.
+    app.centreX = -0.75, app.centreY = 0.1, app.halfExtentX = app.halfExtentY = 2.0e-10;
+    app.SetupFieldForView();
+    ASSERT_FALSE(app.field.IsDeep());
+    Hold({kez::key::Q});
+    app.Navigate();
+    EXPECT_TRUE(app.field.IsDeep());
+    EXPECT_EQ(app.halfExtentY, 2.0e-10 * 0.85);
+    EXPECT_NE(app.StatusLine().find("[deep zoom]"), std::string::npos) << app.StatusLine();
+    Hold({kez::key::A});
+    app.Navigate();
+    EXPECT_FALSE(app.field.IsDeep());
+    EXPECT_EQ(app.StatusLine().find("[deep zoom]"), std::string::npos) << app.StatusLine();
+    EXPECT_EQ(app.centreX, -0.75);
+    EXPECT_EQ(app.centreY, 0.1);
+    EXPECT_EQ(app.halfExtentY, 2.0e-10 * 0.85 / 0.85);
+    ExpectFreshFieldOverView();
+}
+
 // The box may reach beyond the picture: left of it the mouse gives negative image pixels, and
 // the corners are mapped linearly all the same.
 TEST_F(NavigationTest, ABoxReachingLeftOfThePictureZoomsLinearly) {

@@ -1,0 +1,59 @@
+// The command line: --view with decimals of any length, and a message naming the option for
+// every bad one.
+#include "ExplorerOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ExplorerOptionsTest, ViewTakesDecimalsOfAnyLength) {
+    const std::string longRe = "-1.7490812690" + std::string(300, '3');
+    ExplorerOptions options;
+    std::string error;
+    ASSERT_TRUE(ExplorerOptions::Parse({"--view", longRe, "0.000000000000000000001", "1e-300"}, options, error)) << error;
+    ASSERT_TRUE(options.view);
+    EXPECT_EQ(options.view->CentreX(), -1.7490812690333333);
+    EXPECT_EQ(options.view->CentreY(), 1e-21);
+    EXPECT_EQ(options.view->HalfExtent(), 1e-300);
+    // Every digit kept: the centre differs from one with the last digit changed.
+    ExplorerOptions other;
+    ASSERT_TRUE(ExplorerOptions::Parse({"--view", longRe.substr(0, longRe.size() - 1) + "4", "0.000000000000000000001", "1e-300"},
+                                       other, error));
+    EXPECT_FALSE(*options.view == *other.view);
+
+    ExplorerOptions none;
+    EXPECT_TRUE(ExplorerOptions::Parse({}, none, error));
+    EXPECT_FALSE(none.view);
+}
+
+TEST(ExplorerOptionsTest, BadOptionsAreRefusedWithTheirName) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--view", "0", "1"}, "--view needs RE IM HALF"},
+        {{"--view", "0.5x", "0", "1"}, "--view: the centre's real part \"0.5x\" is not a decimal number"},
+        {{"--view", "0", "", "1"}, "--view: the centre's imaginary part \"\" is not a decimal number"},
+        {{"--view", "0", "0", "nan"}, "--view: the half-extent \"nan\" is not a decimal number"},
+        {{"--view", "0", "0", "inf"}, "--view: the half-extent \"inf\" is not a decimal number"},
+        {{"--view", "0", "0", "0"}, "--view: the half-extent \"0\" is not above 0"},
+        {{"--view", "0", "0", "-1e-5"}, "--view: the half-extent \"-1e-5\" is not above 0"},
+        {{"--view", "63.5", "0", "1"}, "--view: the view lies beyond the edge of the plane"},
+        {{"--view", "0", "0", "1e-1005"}, "--view: the view lies beyond the deepest zoom supported (half-extent 1e-1000)"},
+        {{"--zoom", "3"}, "unknown option \"--zoom\""},
+        {{"--view", "0", "0", "1", "extra"}, "unknown option \"extra\""},
+    };
+    for (const Case& c : cases) {
+        ExplorerOptions options;
+        std::string error;
+        EXPECT_FALSE(ExplorerOptions::Parse(c.arguments, options, error)) << c.message;
+        EXPECT_EQ(error, c.message);
+    }
+    EXPECT_NE(ExplorerOptions::Usage("Orbisca").find("--view RE IM HALF"), std::string::npos);
+}
+
+}  // namespace
