@@ -2,6 +2,7 @@
 // and against the machine's ceiling, the picture and a whole frame, and whole headless runs.
 // Prints one table of figures, targets and results (bench/run).
 #include "BenchTable.h"
+#include "DeepZoomFigures.h"
 #include "OrbiscaApp.h"
 #include "ReferencePasses.h"
 
@@ -309,36 +310,81 @@ int WaitFor(pid_t child, long* peakKilobytes) {
     return status;
 }
 
-// Runs the program headless on the virtual clock for `frames` frames in a data folder; with
-// `followMemory` also its peak resident memory (the polling costs a little time). `prepare` may
-// add to the folder before the run.
-RunFigures RunProgram(int frames, bool followMemory = false,
-                      const std::function<void(const fs::path&)>& prepare = nullptr) {
+// How a headless run of a program goes: `frames` frames on the virtual clock (or the real one),
+// with `arguments` and further environment variables; with `followMemory` also its peak
+// resident memory (the polling costs a little time). `prepare` may add to the data folder first.
+struct RunOptions {
+    int frames = 1;
+    bool followMemory = false;
+    std::function<void(const fs::path&)> prepare;
+    const char* program = ORBISCA_PROGRAM;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool virtualClock = true;
+};
+
+// Runs the program as `options` say; a run that fails ends the benchmark.
+RunFigures RunProgram(const RunOptions& options) {
     const fs::path folder = fs::temp_directory_path() / ("orbisca-run-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     if (!fs::exists(folder / "systemData")) fs::create_directory_symlink(SHIPPED_SYSTEM_DATA, folder / "systemData");
     std::ofstream(folder / "settings.ini", std::ios::binary) << "bShowAtStartup=0\r\ndevMode=2\r\n";
-    if (prepare) prepare(folder);
+    if (options.prepare) options.prepare(folder);
     if (!fs::exists(folder / "data")) fs::create_directory_symlink(SHIPPED_DATA, folder / "data");
+    std::vector<char*> argv{const_cast<char*>(options.program)};
+    for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(127);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("KEZ_CLOCK", "virtual", 1);
-        setenv("KEZ_FRAMES", std::to_string(frames).c_str(), 1);
-        execl(ORBISCA_PROGRAM, ORBISCA_PROGRAM, static_cast<char*>(nullptr));
+        if (options.virtualClock) setenv("KEZ_CLOCK", "virtual", 1);
+        setenv("KEZ_FRAMES", std::to_string(options.frames).c_str(), 1);
+        for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+        execv(options.program, argv.data());
         _exit(127);
     }
     RunFigures figures;
-    const int status = WaitFor(child, followMemory ? &figures.peakKilobytes : nullptr);
+    const int status = WaitFor(child, options.followMemory ? &figures.peakKilobytes : nullptr);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::printf("Orbisca failed in a headless run of %d frames (wait status %d)\n", frames, status);
+        std::printf("%s failed in a headless run of %d frames (wait status %d)\n", options.program, options.frames, status);
         std::exit(1);
     }
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fs::remove_all(folder);
     return figures;
+}
+
+RunFigures RunProgram(int frames, bool followMemory = false,
+                      const std::function<void(const fs::path&)>& prepare = nullptr) {
+    RunOptions options;
+    options.frames = frames;
+    options.followMemory = followMemory;
+    options.prepare = prepare;
+    return RunProgram(options);
+}
+
+// A deep view given on the command line, for the field dumps.
+struct DeepLocation {
+    const char* name;
+    const char* re;
+    const char* im;
+    const char* half;
+};
+
+// Runs `program` at `location` for `frames` frames and checks its field dump against MPFR.
+deep_zoom::DumpAgreement DumpOf(const char* program, bool batched, const DeepLocation& location, int frames) {
+    const std::string dump = (fs::temp_directory_path() / ("orbisca-dump-" + std::to_string(::getpid()))).string();
+    RunOptions options;
+    options.frames = frames;
+    options.program = program;
+    options.arguments = {"--view", location.re, location.im, location.half};
+    options.environment = {{"KEZ_DUMP", dump}};
+    RunProgram(options);
+    const deep_zoom::DumpAgreement agreement = deep_zoom::CheckDump(dump, batched, 2000, 200);
+    fs::remove(dump);
+    return agreement;
 }
 
 // A data folder with the shipped palette and a binary resource file of `entries` fonts.
@@ -469,7 +515,40 @@ int main(int argc, char** argv) {
     std::vector<SettledFigures> others;
     for (const NamedView& view : otherViews) others.push_back(SettledView(view, 60000));
     const double fastModeS = FastModeSecondsTo(100000);
+
+    std::printf("Running the deep-zoom figures...\n");
+    OrbiscaApp& app = *explorer->app;
+    const double deepPass = deep_zoom::DeepPassNanosecondsPerPoint(app, processors, false);
+    const double deepOnePass = deep_zoom::DeepPassNanosecondsPerPoint(app, 1, false);
+    const double extendedPass = deep_zoom::DeepPassNanosecondsPerPoint(app, processors, true);
+    const deep_zoom::HeldKeyFigures throughDeep = deep_zoom::ZoomInThroughTheDeepViews(app);
+    const deep_zoom::HeldKeyFigures inAndOut = deep_zoom::ZoomInThenOut(app, 1500);
     delete explorer;
+    // The same keys in the real program, on the real clock: it must end normally.
+    RunOptions heldKeys;
+    heldKeys.frames = 3004;
+    heldKeys.virtualClock = false;
+    heldKeys.prepare = [](const fs::path& folder) {
+        std::ofstream(folder / "keys.txt") << "2 key down 0x10\n1502 key up 0x10\n1503 key down 0x1E\n3003 key up 0x1E\n";
+    };
+    heldKeys.environment = {{"KEZ_INPUT", "keys.txt"}};
+    const double heldKeysS = RunProgram(heldKeys).seconds;
+    const DeepLocation deepLocations[] = {
+        {"1e-20", "5e-21", "1.000000000000000000002", "1e-20"},
+        {"1e-60", "3e-61", "1", "1e-60"},
+        {"1e-280", "-4e-280", "1", "1e-280"},
+        {"1e-600 (extended exponent)", "2e-600", "1", "1e-600"},
+    };
+    struct DumpRow {
+        std::string name;
+        deep_zoom::DumpAgreement agreement;
+    };
+    std::vector<DumpRow> dumps;
+    for (const DeepLocation& location : deepLocations) {
+        dumps.push_back({std::string("Orbisca at ") + location.name, DumpOf(ORBISCA_PROGRAM, true, location, 20)});
+        dumps.push_back({std::string("OrbiscaSerial at ") + location.name,
+                         DumpOf(ORBISCA_SERIAL_PROGRAM, false, location, 20)});
+    }
     const double xaosS = XaosRenderSeconds();
     std::vector<double> aloneSeconds, busySeconds;
     for (int run = 0; run < 3; ++run) {
@@ -554,6 +633,39 @@ int main(int argc, char** argv) {
                         bench::Format(others[v].frameSeconds / finished.idleSeconds, 2, "x (") +
                             bench::Format(100 * others[v].settledShare, 1, " % of the inside settled)"),
                         "reported"});
+    }
+    const double directPerPoint = pass / activeAfterWarmUp, directOnePerPoint = onePass / activeAfterWarmUp;
+    rows.push_back({"deep-mode pass, " + std::to_string(processors) + " threads, per active point, vs the direct pass",
+                    ">= 0.5x",
+                    bench::Format(directPerPoint / deepPass, 2, "x (") + bench::Format(deepPass, 2, " vs ") +
+                        bench::Format(directPerPoint, 2, " ns a point)"),
+                    Verdict(directPerPoint / deepPass >= 0.5)});
+    rows.push_back({"  the same with 1 thread", "reported",
+                    bench::Format(directOnePerPoint / deepOnePass, 2, "x (") + bench::Format(deepOnePass, 2, " vs ") +
+                        bench::Format(directOnePerPoint, 2, " ns a point)"),
+                    "reported"});
+    rows.push_back({"  the extended-exponent pass (half-extent 1e-320), " + std::to_string(processors) + " threads", "reported",
+                    bench::Format(directPerPoint / extendedPass, 3, "x (") + bench::Format(extendedPass, 1, " ns a point)"),
+                    "reported"});
+    rows.push_back({"frames while Q is held from 1e-10 down to 1e-280 (real clock)", "<= 50 ms",
+                    bench::Format(throughDeep.longestMs, 1, " ms longest, ") +
+                        bench::Format(throughDeep.medianMs, 1, " ms median (") + std::to_string(throughDeep.frames) +
+                        " frames)" + (throughDeep.statusFinite ? "" : ", NON-FINITE STATUS"),
+                    Verdict(throughDeep.longestMs <= 50 && throughDeep.statusFinite)});
+    rows.push_back({"Q held for 1,500 frames from the home view, then A for 1,500", "finite, exit 0",
+                    std::string(inAndOut.statusFinite ? "status finite" : "NON-FINITE STATUS") + ", longest frame " +
+                        bench::Format(inAndOut.longestMs, 1, " ms; the program: exit 0 in ") +
+                        bench::Format(heldKeysS, 1, " s"),
+                    Verdict(inAndOut.statusFinite)});
+    for (const DumpRow& dump : dumps) {
+        const deep_zoom::DumpAgreement& a = dump.agreement;
+        const bool passed = a.readable && a.escapedAgreeing * 1000 >= a.escapedSampled * 999 && a.liveEscapingDirectly == 0;
+        rows.push_back({"escape counts vs MPFR, " + dump.name, ">= 99.9 %, none black",
+                        !a.readable ? std::string("no dump")
+                                    : std::to_string(a.escapedAgreeing) + "/" + std::to_string(a.escapedSampled) +
+                                          " agree, " + std::to_string(a.liveEscapingDirectly) + "/" +
+                                          std::to_string(a.liveSampled) + " live escape directly",
+                        Verdict(passed)});
     }
     rows.push_back({"600 frames at the home view, one busy process per core, vs alone", "<= 2.5x",
                     bench::Format(busyS / aloneS, 2, "x (") + bench::Format(busyS, 2, " s vs ") + bench::Format(aloneS, 2, " s)"),

@@ -227,12 +227,14 @@ double ExactView::DistanceInHalfExtents(mpfr_srcptr otherRe, mpfr_srcptr otherIm
     return distance;
 }
 
-int ExactView::SignificantDigits() const {
-    const long largest = std::max(ExponentOf(re), ExponentOf(im));
+int ExactView::LocatingDigits(mpfr_srcptr value) const {
+    const long magnitude = ExponentOf(value);
     const long spacing = ExponentOf(half) - kSpacingShift;
-    if (largest <= spacing) return 6;
-    return std::max(6, static_cast<int>(std::ceil((largest - spacing) * 0.30103)) + 2);
+    if (magnitude <= spacing) return 6;
+    return std::max(6, static_cast<int>(std::ceil((magnitude - spacing) * 0.30103)) + 2);
 }
+
+bool ExactView::NeedsMoreDigits() const { return LocatingDigits(re) > 6 || LocatingDigits(im) > 6; }
 
 int ExactView::FullDigits() const {
     const mpfr_prec_t bits = std::max(mpfr_get_prec(re), mpfr_get_prec(im));
@@ -243,12 +245,12 @@ std::string ExactView::CentreReText(int digits) const { return Text(re, digits);
 std::string ExactView::CentreImText(int digits) const { return Text(im, digits); }
 std::string ExactView::HalfExtentText(int digits) const { return Text(half, digits); }
 
-std::string ExactView::GridPointText(int column, int row, int digits, bool imaginary) const {
+std::string ExactView::GridPointText(int column, int row, bool imaginary) const {
     Scratch point(WorkingPrecision() + 16), step(kHalfExtentBits + 32);
     Spacing(step.value);
     mpfr_mul_si(step.value, step.value, (imaginary ? row : column) - kSide / 2, MPFR_RNDN);
     mpfr_add(point.value, imaginary ? im : re, step.value, MPFR_RNDN);
-    return Text(point.value, digits);
+    return Text(point.value, LocatingDigits(point.value));
 }
 
 std::string ExactView::ZoomText() const {

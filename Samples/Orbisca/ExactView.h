@@ -75,13 +75,16 @@ public:
     // The distance of the centre from (re, im) in half-extents, the larger of the two axes.
     double DistanceInHalfExtents(mpfr_srcptr re, mpfr_srcptr im) const;
 
-    // The significant digits that locate the view to a grid spacing (at least 6).
-    int SignificantDigits() const;
-    // The centre's parts, the grid point (column, row), the half-extent and the zoom (1.3 /
-    // half-extent) as decimal text with `digits` significant digits (%g style).
+    // The significant digits that locate `value` to a grid spacing (at least 6), and whether
+    // either part of the centre needs more than 6.
+    int LocatingDigits(mpfr_srcptr value) const;
+    bool NeedsMoreDigits() const;
+    // The centre's parts, the half-extent and the zoom (1.3 / half-extent) as decimal text with
+    // `digits` significant digits (%g style); the real or imaginary part of the grid point at
+    // (column, row) with the digits that locate it.
     std::string CentreReText(int digits) const;
     std::string CentreImText(int digits) const;
-    std::string GridPointText(int column, int row, int digits, bool imaginary) const;
+    std::string GridPointText(int column, int row, bool imaginary) const;
     std::string HalfExtentText(int digits) const;
     std::string ZoomText() const;
     // Digits enough to give the centre back to the last bit held (at least a double's 17).

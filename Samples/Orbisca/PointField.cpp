@@ -18,17 +18,11 @@ void PointField::StartPoint(PointStorage& storage, int row, int column, double l
     settled.MakeLive(index);
 }
 
-void PointField::SetupField(double left, double top, double right, double bottom) {
-    deepField = false;
+void PointField::ResetField() {
     // The storage, the settled record and the list keep their memory from one set-up to the next.
     points.Allocate(kPoints);
     settled.Reset(kPoints);
     if (!activeList) activeList.reset(new std::int32_t[kPoints]);
-    for (int row = 0; row < kSide; ++row) {
-        for (int column = 0; column < kSide; ++column) {
-            StartPoint(points, row, column, left, top, right, bottom);
-        }
-    }
     for (int j = 0; j < kPoints; ++j) activeList[j] = j;
     gridBehind = false;
     maxEscape = 0;
@@ -37,6 +31,16 @@ void PointField::SetupField(double left, double top, double right, double bottom
     settledCount = 0;
     minEscape = 0xFFFFFFFFu;
     escapeRevision += 1;
+}
+
+void PointField::SetupField(double left, double top, double right, double bottom) {
+    deepField = false;
+    ResetField();
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            StartPoint(points, row, column, left, top, right, bottom);
+        }
+    }
 }
 
 const PointStorage& PointField::Points() const {
@@ -153,11 +157,13 @@ void PointField::ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, con
 }
 
 void PointField::SetupDeepField(const DeepView& view) {
-    SetupField(0.0, 0.0, 0.0, 0.0);  // the list, counts and records as for any fresh field
+    ResetField();
     // The arrays keep their memory from one deep set-up to the next.
     if (!deep) deep = std::make_unique<DeepPoints>();
     deepField = true;
     deep->view = view;
+    deep->referenceCRe = mpfr_get_d(view.reference->CRe(), MPFR_RNDN);
+    deep->referenceCIm = mpfr_get_d(view.reference->CIm(), MPFR_RNDN);
     const std::size_t n = static_cast<std::size_t>(kPoints);
     deep->plain.Allocate(n);
     if (view.extended) deep->extended.Allocate(n);
@@ -168,7 +174,6 @@ void PointField::SetupDeepField(const DeepView& view) {
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) StartDeepPoint(row, column);
     }
-    RelistPoints();
 }
 
 void PointField::StartDeepPoint(int row, int column) {
@@ -192,8 +197,8 @@ void PointField::StartDeepPoint(int row, int column) {
         deep->extended.dzIm[i] = start ? dcIm : FloatExp{};
     }
     // The grid keeps the nearest doubles of c and z (for the probe and the picture's tools).
-    const double cRe = mpfr_get_d(view.reference->CRe(), MPFR_RNDN) + deep->plain.dcRe[i];
-    const double cIm = mpfr_get_d(view.reference->CIm(), MPFR_RNDN) + deep->plain.dcIm[i];
+    const double cRe = deep->referenceCRe + deep->plain.dcRe[i];
+    const double cIm = deep->referenceCIm + deep->plain.dcIm[i];
     const int index = static_cast<int>(i);
     points.SetC(index, cRe, cIm);
     points.SetZ(index, start ? cRe : 0.0, start ? cIm : 0.0);

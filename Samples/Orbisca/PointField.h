@@ -98,6 +98,8 @@ private:
                     double bottom);
     // The same for a deep field: its difference from the reference.
     void StartDeepPoint(int row, int column);
+    // Makes the storage, the records and the list those of a fresh field, every point active.
+    void ResetField();
     // Moves every point by (-dx, -dy) grid cells and starts the uncovered ones with `start`
     // (row, column); then relists.
     template <class StartFunction>

@@ -37,12 +37,10 @@ std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) cons
     const double zRe = state.zRe, zIm = state.zIm;
     char line[kLineBuffer];
     const ExactView shown = CurrentView();
-    const int digits = shown.SignificantDigits();
-    if (digits > 6) {
+    if (shown.NeedsMoreDigits()) {
         // c with the digits that tell it from its neighbours.
         std::snprintf(line, sizeof line, ") -> z=(%g,%g) |z|=%g", zRe, zIm, std::sqrt(zRe * zRe + zIm * zIm));
-        return "c=(" + shown.GridPointText(px, py, digits, false) + "," + shown.GridPointText(px, py, digits, true) +
-               line;
+        return "c=(" + shown.GridPointText(px, py, false) + "," + shown.GridPointText(px, py, true) + line;
     }
     const double cRe = halfExtentX * 2 * px / width + (centreX - halfExtentX);
     const double cIm = halfExtentY * 2 * py / height + (centreY - halfExtentY);
@@ -53,14 +51,14 @@ std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) cons
 
 std::string OrbiscaApp::StatusLine() const {
     const ExactView current = CurrentView();
-    const int digits = current.SignificantDigits();
     std::string status;
-    if (digits > 6 || !(halfExtentX >= DBL_MIN)) {
+    if (current.NeedsMoreDigits() || !(halfExtentX >= DBL_MIN)) {
         // The centre with the digits that locate the view to a grid spacing (for the deepest
         // views a thousand of them: no fixed buffer); the zoom from the exact half-extent where
         // a double cannot hold it.
         const std::string zoom = halfExtentX >= DBL_MIN ? Formatted("%g", 1.3 / halfExtentX) : current.ZoomText();
-        status = "Center: (" + current.CentreReText(digits) + "," + current.CentreImText(digits) + ") Zoom: " + zoom +
+        status = "Center: (" + current.CentreReText(current.LocatingDigits(current.Re())) + "," +
+                 current.CentreImText(current.LocatingDigits(current.Im())) + ") Zoom: " + zoom +
                  "x Iterations: " + std::to_string(static_cast<long long>(field.iterationCount));
     } else {
         char line[kLineBuffer];

@@ -138,7 +138,6 @@ TEST_P(DeepZoomTest, EscapeCountsAreThoseOfExactArithmetic) {
 // start there and then count as exact arithmetic does from their start.
 TEST_P(DeepZoomTest, APanKeepsTheReferenceAndThePoints) {
     const DeepCase& view = GetParam();
-    if (view.extended) GTEST_SKIP() << "the double-difference cases cover the pan";
     Show(view.re, view.im, view.half);
     ThinToSample();
     const std::uint32_t before = kKernel == testsupport::Kernel::Batched ? 4 : 24;

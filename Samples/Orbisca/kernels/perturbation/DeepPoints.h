@@ -37,6 +37,7 @@ struct DeepPointArrays {
 
 struct DeepPoints {
     DeepView view;
+    double referenceCRe = 0, referenceCIm = 0;  // the reference's c, rounded
     DeepPointArrays<double> plain;        // while the view's numbers fit doubles
     DeepPointArrays<FloatExp> extended;   // below that
     std::vector<std::uint32_t> index;     // into the reference orbit

@@ -1,0 +1,166 @@
+// The deep-zoom figures.
+#include "DeepZoomFigures.h"
+
+#include "input/Input.h"
+#include "support/ExactOrbit.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace deep_zoom {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kNucleus = "-1.9999000055185382786772249521804729402047763143064320074004358844009309424441602";
+
+double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+void Show(OrbiscaApp& app, const char* re, const char* im, const char* half) {
+    ExactView view;
+    std::string error;
+    if (!ExactView::FromText(re, im, half, view, error)) {
+        std::printf("bad view: %s\n", error.c_str());
+        std::exit(1);
+    }
+    app.ShowView(view);
+    app.SetupFieldForView();
+}
+
+// One pass, after extending the reference as far as it needs.
+void Pass(PointField& field) {
+    if (const std::size_t needed = field.DeepReferenceNeeded()) field.DeepReference()->Extend(needed);
+    field.IterateOrbisca();
+}
+
+double MedianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+bool Finite(const std::string& status) {
+    return status.find("inf") == std::string::npos && status.find("nan") == std::string::npos;
+}
+
+// Runs frames (frame move and render) with `key` held while `goOn` says so; adds to `figures`.
+template <class GoOn>
+void HoldKey(OrbiscaApp& app, int key, HeldKeyFigures& figures, std::vector<double>& times, GoOn goOn) {
+    std::memset(Input::keys, 0, sizeof Input::keys);
+    Input::keys[key] = 1;
+    while (goOn()) {
+        const Clock::time_point start = Clock::now();
+        app.FrameMove(1.0f / 60);
+        app.Render();
+        times.push_back(Milliseconds(Clock::now() - start));
+        figures.frames += 1;
+        figures.statusFinite = figures.statusFinite && Finite(app.StatusLine());
+    }
+    std::memset(Input::keys, 0, sizeof Input::keys);
+}
+
+HeldKeyFigures Summary(HeldKeyFigures figures, const std::vector<double>& times) {
+    figures.medianMs = MedianOf(times);
+    figures.longestMs = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    return figures;
+}
+
+}  // namespace
+
+double DeepPassNanosecondsPerPoint(OrbiscaApp& app, int threads, bool extended) {
+    const int workers = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    Show(app, kNucleus, "0", extended ? "1e-320" : "1e-30");
+    for (int pass = 0; pass < 200; ++pass) Pass(app.field);
+    double nanoseconds = 0, points = 0;
+    for (int pass = 0; pass < 30; ++pass) {
+        if (const std::size_t needed = app.field.DeepReferenceNeeded()) app.field.DeepReference()->Extend(needed);
+        points += app.field.activeCount;
+        const Clock::time_point start = Clock::now();
+        app.field.IterateOrbisca();
+        nanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    }
+    omp_set_num_threads(workers);
+    return nanoseconds / points;
+}
+
+HeldKeyFigures ZoomInThroughTheDeepViews(OrbiscaApp& app) {
+    Show(app, "-0.743643887037158704752191506114774", "0.131825904205311970493132056385139", "1e-10");
+    HeldKeyFigures figures;
+    std::vector<double> times;
+    HoldKey(app, kez::key::Q, figures, times, [&] { return app.view.HalfExtentExponent() > -930; });  // 2^-930 ~ 1e-280
+    return Summary(figures, times);
+}
+
+HeldKeyFigures ZoomInThenOut(OrbiscaApp& app, int frames) {
+    Show(app, "-0.75", "0", "1.3");
+    HeldKeyFigures figures;
+    std::vector<double> times;
+    int held = 0;
+    HoldKey(app, kez::key::Q, figures, times, [&] { return held++ < frames; });
+    held = 0;
+    HoldKey(app, kez::key::A, figures, times, [&] { return held++ < frames; });
+    return Summary(figures, times);
+}
+
+DumpAgreement CheckDump(const std::string& path, bool batched, int escapedSample, int liveSample) {
+    DumpAgreement agreement;
+    std::ifstream file(path, std::ios::binary);
+    std::string header;
+    if (!std::getline(file, header)) return agreement;
+    std::istringstream fields(header);
+    std::string magic, version, re, im, half;
+    long long iterations = 0;
+    if (!(fields >> magic >> version >> re >> im >> half >> iterations) || magic != "orbisca-dump" || version != "1") {
+        return agreement;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    constexpr int kSide = 512;
+    if (bytes.size() != static_cast<std::size_t>(kSide) * kSide * 4) return agreement;
+    agreement.readable = true;
+    auto count = [&](int i) {
+        const std::size_t at = static_cast<std::size_t>(i) * 4;
+        return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    };
+    const testsupport::Kernel kernel = batched ? testsupport::Kernel::Batched : testsupport::Kernel::Serial;
+    const std::uint32_t passes = static_cast<std::uint32_t>(iterations / (batched ? 6 : 1));
+    testsupport::Exact h(half, 53);
+    const mpfr_prec_t bits = std::max<mpfr_prec_t>(64, 8 - mpfr_get_exp(h.value)) + 64 + 8;
+    auto direct = [&](int i) {
+        testsupport::Exact cRe(re, bits + 64), cIm(im, bits + 64), step(bits + 64);
+        // c = centre + (position - 256) * 2h / 512
+        mpfr_mul_si(step.value, h.value, i % kSide - kSide / 2, MPFR_RNDN);
+        mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
+        mpfr_add(cRe.value, cRe.value, step.value, MPFR_RNDN);
+        mpfr_mul_si(step.value, h.value, i / kSide - kSide / 2, MPFR_RNDN);
+        mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
+        mpfr_add(cIm.value, cIm.value, step.value, MPFR_RNDN);
+        return testsupport::ExactEscapeCount(kernel, cRe.value, cIm.value, bits, passes);
+    };
+    std::vector<int> escaped, live;
+    for (int i = 0; i < kSide * kSide; ++i) (count(i) & 0x80000000u ? escaped : live).push_back(i);
+    // Evenly spread samples of each.
+    for (int k = 0; k < escapedSample && !escaped.empty(); ++k) {
+        const int i = escaped[static_cast<std::size_t>(k) * escaped.size() / static_cast<std::size_t>(escapedSample)];
+        agreement.escapedSampled += 1;
+        agreement.escapedAgreeing += direct(i) == count(i) ? 1 : 0;
+    }
+    for (int k = 0; k < liveSample && !live.empty(); ++k) {
+        const int i = live[static_cast<std::size_t>(k) * live.size() / static_cast<std::size_t>(liveSample)];
+        agreement.liveSampled += 1;
+        agreement.liveEscapingDirectly += (direct(i) & 0x80000000u) ? 1 : 0;
+    }
+    return agreement;
+}
+
+}  // namespace deep_zoom
