@@ -26,6 +26,55 @@ bool TakeView(const std::vector<std::string>& values, ExplorerOptions& options, 
     return true;
 }
 
+// A whole number from `least` to `most`, or false.
+bool WholeNumber(const std::string& text, long long least, long long most, long long& value) {
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoll(text);
+    return value >= least && value <= most;
+}
+
+bool TakeRender(const std::vector<std::string>& values, ExplorerOptions& options, std::string& error) {
+    long long width = 0, height = 0;
+    const std::string range = " is not a whole number from 1 to " + std::to_string(ExplorerOptions::kLargestSide);
+    if (!WholeNumber(values[0], 1, ExplorerOptions::kLargestSide, width)) {
+        error = "WIDTH \"" + values[0] + "\"" + range;
+        return false;
+    }
+    if (!WholeNumber(values[1], 1, ExplorerOptions::kLargestSide, height)) {
+        error = "HEIGHT \"" + values[1] + "\"" + range;
+        return false;
+    }
+    if (values[2].empty()) {
+        error = "FILE is empty";
+        return false;
+    }
+    options.render = true;
+    options.renderWidth = static_cast<int>(width);
+    options.renderHeight = static_cast<int>(height);
+    options.renderFile = values[2];
+    return true;
+}
+
+bool TakePasses(const std::vector<std::string>& values, ExplorerOptions& options, std::string& error) {
+    long long passes = 0;
+    if (!WholeNumber(values[0], 1, 0x7FFFFFFF, passes)) {
+        error = "N \"" + values[0] + "\" is not a whole number from 1 to 2147483647";
+        return false;
+    }
+    options.passes = static_cast<std::uint32_t>(passes);
+    return true;
+}
+
+bool TakeUntilSettled(const std::vector<std::string>&, ExplorerOptions& options, std::string&) {
+    options.untilSettled = true;
+    return true;
+}
+
+bool TakeKeepPartial(const std::vector<std::string>&, ExplorerOptions& options, std::string&) {
+    options.keepPartial = true;
+    return true;
+}
+
 bool TakeHelp(const std::vector<std::string>&, ExplorerOptions& options, std::string&) {
     options.help = true;
     return true;
@@ -34,6 +83,15 @@ bool TakeHelp(const std::vector<std::string>&, ExplorerOptions& options, std::st
 const Option kOptions[] = {
     {"--view", "RE IM HALF", 3,
      "start at the view of centre (RE, IM) and half-extent HALF, decimal numbers of any length", TakeView},
+    {"--render", "WIDTH HEIGHT FILE", 3,
+     "render the view (--view, or the home view) into the PNG file FILE, WIDTH x HEIGHT pixels, without a window",
+     TakeRender},
+    {"--passes", "N", 1, "with --render: N passes a point (escaped points stop sooner)", TakePasses},
+    {"--until-settled", "", 0,
+     "with --render: iterate until every point escaped or settled, or escapes stopped (the default)",
+     TakeUntilSettled},
+    {"--keep-partial", "", 0, "with --render: an interrupted export (Ctrl+C) still writes what it has",
+     TakeKeepPartial},
     {"--help", "", 0, "print these options and leave", TakeHelp},
 };
 
@@ -62,6 +120,19 @@ bool ExplorerOptions::Parse(const std::vector<std::string>& arguments, ExplorerO
         }
         at += 1 + option->count;
     }
+    // The export's own options go only with it, and only one way of ending it.
+    const char* exportOnly = options.passes != 0    ? "--passes"
+                             : options.untilSettled ? "--until-settled"
+                             : options.keepPartial  ? "--keep-partial"
+                                                    : nullptr;
+    if (exportOnly != nullptr && !options.render) {
+        error = std::string(exportOnly) + " goes only with --render";
+        return false;
+    }
+    if (options.passes != 0 && options.untilSettled) {
+        error = "--passes and --until-settled exclude each other";
+        return false;
+    }
     return true;
 }
 
@@ -69,7 +140,7 @@ std::string ExplorerOptions::Usage(const std::string& program) {
     std::string usage = "Usage: " + program + " [options]\n";
     for (const Option& option : kOptions) {
         std::string head = std::string("  ") + option.name + (option.count > 0 ? " " : "") + option.values;
-        if (head.size() < 22) head.resize(22, ' ');
+        if (head.size() < 30) head.resize(30, ' ');
         usage += head + "  " + option.help + "\n";
     }
     return usage;

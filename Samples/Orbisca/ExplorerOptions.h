@@ -1,13 +1,18 @@
 // The explorer's command-line options, in one table with a help line each:
-//   --view RE IM HALF   start at the view of centre (RE, IM) and half-extent HALF (decimals of
-//                       any length)
-//   --help              print the options and leave
+//   --view RE IM HALF            start at the view of centre (RE, IM) and half-extent HALF
+//                                (decimals of any length)
+//   --render WIDTH HEIGHT FILE   render the view into a PNG file without a window, and leave
+//   --passes N | --until-settled how long an export iterates each point (until settled: the
+//                                default)
+//   --keep-partial               an interrupted export still writes what it has
+//   --help                       print the options and leave
 // The program reads them as it starts (OptionsAtStart.cpp), before any window opens: a bad
 // option stops it there with a message naming the option and exit code 2.
 #pragma once
 
 #include "ExactView.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +20,16 @@
 struct ExplorerOptions {
     std::unique_ptr<ExactView> view;  // --view, when given
     bool help = false;                // --help
+    // --render and the options that only go with it.
+    bool render = false;
+    int renderWidth = 0, renderHeight = 0;
+    std::string renderFile;
+    std::uint32_t passes = 0;  // --passes; 0 for --until-settled
+    bool untilSettled = false;
+    bool keepPartial = false;
+
+    // The largest picture side an export takes.
+    static constexpr int kLargestSide = 65536;
 
     // Reads the arguments (without the program's name); false, with a message naming the option,
     // where one is unknown, lacks values or has a bad value.

@@ -5,6 +5,8 @@
 // and the exact view takes the result; from a deep view, the exact view takes the step itself.
 #include "OrbiscaApp.h"
 
+#include "DeepFieldSetup.h"
+
 #include "diagnostics/Profiler.h"
 #include "input/Input.h"
 
@@ -157,7 +159,7 @@ void OrbiscaApp::ShiftView(int dx, int dy) {
     if (!field.IsDeep() && !view.NeedsPerturbation()) {
         field.ShiftPoints(dx, dy, centreX - halfExtentX, centreY - halfExtentY, centreX + halfExtentX,
                           centreY + halfExtentY);
-    } else if (field.IsDeep() && view.NeedsPerturbation() && ReferenceServes()) {
+    } else if (field.IsDeep() && view.NeedsPerturbation() && ReferenceServes(reference.get(), view)) {
         FloatExp left, top;
         const ReferenceOrbit& orbit = *field.DeepReference();
         view.OffsetOfGridPoint(0, 0, orbit.CRe(), orbit.CIm(), left, top);

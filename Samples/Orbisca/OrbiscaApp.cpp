@@ -1,7 +1,9 @@
 // OrbiscaApp: start-up, the frame's order of work and the iteration budget.
 #include "OrbiscaApp.h"
 
+#include "DeepFieldSetup.h"
 #include "ExplorerOptions.h"
+#include "export/ExportPicture.h"
 
 #include "app/Clock.h"
 #include "diagnostics/Console.h"
@@ -9,9 +11,14 @@
 #include "textures/Texture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
-kez::KezLibApp* CreateApplication() { return new OrbiscaApp(); }
+kez::KezLibApp* CreateApplication() {
+    // An export runs without a window: it ends the program here, before the framework opens one.
+    if (ExplorerOptions::AtStart().render) std::exit(RunExport(ExplorerOptions::AtStart()));
+    return new OrbiscaApp();
+}
 
 OrbiscaApp::~OrbiscaApp() = default;
 
@@ -65,31 +72,15 @@ void OrbiscaApp::AdoptDoubleView() {
     }
 }
 
-bool OrbiscaApp::ReferenceServes() const {
-    return reference && reference->Precision() >= view.WorkingPrecision() &&
-           (reference->Extended() || !view.NeedsExtendedExponent()) &&
-           view.DistanceInHalfExtents(reference->CRe(), reference->CIm()) <= kReferenceReach;
-}
-
 void OrbiscaApp::SetupFieldForView() {
     AdoptDoubleView();
     if (!view.NeedsPerturbation()) {
+        reference.reset();
         field.SetupField(centreX - halfExtentX, centreY - halfExtentY, centreX + halfExtentX,
                          centreY + halfExtentY);
         return;
     }
-    if (!ReferenceServes()) {
-        // At the centre, with bits to spare so that zooming further in keeps it a while.
-        reference.reset();
-        reference = std::make_shared<ReferenceOrbit>(view.Re(), view.Im(), view.WorkingPrecision() + 64,
-                                                     view.NeedsExtendedExponent());
-    }
-    DeepView deepView;
-    deepView.reference = reference;
-    deepView.extended = view.NeedsExtendedExponent();
-    deepView.spacing = view.HalfExtentExp() * (2.0 / PointField::kSide);
-    view.OffsetOfGridPoint(0, 0, reference->CRe(), reference->CIm(), deepView.leftOffset, deepView.topOffset);
-    field.SetupDeepField(deepView);
+    SetupDeepFieldOver(field, view, reference);
 }
 
 void OrbiscaApp::FrameMove(float) {

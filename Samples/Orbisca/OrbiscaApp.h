@@ -48,9 +48,6 @@ public:
     static constexpr const char* kHelpLine =
         "Arrows: Translate, Mouse Left Drag: Zoom in, Mouse Right: Zoom out, R: Reset";
 
-    // A deep view's reference orbit serves views whose centre lies within this many half-extents
-    // of it; farther, the differences it leaves are no longer small, and a new one is taken.
-    static constexpr double kReferenceReach = 2.0;
     // Reference values computed at a time while the passes wait for them.
     static constexpr std::size_t kReferenceChunk = 64;
 
@@ -180,7 +177,4 @@ private:
     void HomeView();
     // Takes the double view into the exact one where they differ (the doubles were set directly).
     void AdoptDoubleView();
-    // Whether the current reference serves the view (near enough, precise enough; with FloatExp
-    // values where the view needs them).
-    bool ReferenceServes() const;
 };

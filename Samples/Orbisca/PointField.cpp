@@ -1,11 +1,8 @@
 // Set-up and relisting of the point field, shared by both kernels.
 #include "PointField.h"
 
-void PointField::StartPoint(PointStorage& storage, int row, int column, double left, double top,
-                            double right, double bottom) {
-    const double scale = 1.0 / 512.0;
-    const double x = column * (right - left) * scale + left;
-    const double y = row * (bottom - top) * scale + top;
+void PointField::StartPoint(PointStorage& storage, int row, int column, const FieldGrid& grid) {
+    const double x = grid.Re(column), y = grid.Im(row);
     const int index = row * kSide + column;
     storage.SetC(index, x, y);
     // The batched kernel takes the first step from z = 0 as done.
@@ -34,12 +31,15 @@ void PointField::ResetField() {
 }
 
 void PointField::SetupField(double left, double top, double right, double bottom) {
+    SetupGrid(FieldGrid{left, top, right, bottom});
+}
+
+void PointField::SetupGrid(const FieldGrid& grid) {
     deepField = false;
+    if (deep) deep->view.reference.reset();  // its arrays stay for the next deep set-up
     ResetField();
     for (int row = 0; row < kSide; ++row) {
-        for (int column = 0; column < kSide; ++column) {
-            StartPoint(points, row, column, left, top, right, bottom);
-        }
+        for (int column = 0; column < kSide; ++column) StartPoint(points, row, column, grid);
     }
 }
 
@@ -147,7 +147,8 @@ void PointField::Shift(int dx, int dy, StartFunction start) {
 }
 
 void PointField::ShiftPoints(int dx, int dy, double left, double top, double right, double bottom) {
-    Shift(dx, dy, [&](int row, int column) { StartPoint(points, row, column, left, top, right, bottom); });
+    const FieldGrid grid{left, top, right, bottom};
+    Shift(dx, dy, [&](int row, int column) { StartPoint(points, row, column, grid); });
 }
 
 void PointField::ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, const FloatExp& topOffset) {

@@ -16,6 +16,25 @@
 #include <string>
 #include <vector>
 
+// Where a field's grid lies: the grid point at (row, column) of the field is pixel
+// (firstColumn + column, firstRow + row) of a picture `width` x `height` pixels over the
+// rectangle, c = x * (right - left) / width + left (likewise for y). The explorer's field is the
+// whole 512 x 512 picture; an export's is one tile of a larger one.
+struct FieldGrid {
+    FieldGrid(double left, double top, double right, double bottom, int width = 512, int height = 512,
+              int firstColumn = 0, int firstRow = 0)
+        : left(left), top(top), right(right), bottom(bottom), scaleX(1.0 / width), scaleY(1.0 / height),
+          firstColumn(firstColumn), firstRow(firstRow) {}
+
+    // c of the field's grid point at (row, column).
+    double Re(int column) const { return (firstColumn + column) * (right - left) * scaleX + left; }
+    double Im(int row) const { return (firstRow + row) * (bottom - top) * scaleY + top; }
+
+    double left, top, right, bottom;
+    double scaleX, scaleY;  // 1 / width, 1 / height
+    int firstColumn, firstRow;
+};
+
 class PointField {
 public:
     static constexpr int kSide = 512;
@@ -25,6 +44,8 @@ public:
 
     // Rebuilds the whole field over the rectangle of the plane; every point active again.
     void SetupField(double left, double top, double right, double bottom);
+    // The same over a grid that may be part of a larger picture.
+    void SetupGrid(const FieldGrid& grid);
     // Rebuilds the whole field as a deep one: the grid point at (row, column) lies at the view's
     // top-left offset plus (column, row) spacings from the reference's c. Every point active.
     void SetupDeepField(const DeepView& view);
@@ -92,10 +113,8 @@ private:
     mutable bool gridBehind = false;  // a pass has run since the grid was last brought up to date
     settling::SettledPoints settled;
 
-    // Gives the point at (row, column) the c of that grid cell of the rectangle, z as at
-    // set-up, count 0, live.
-    void StartPoint(PointStorage& storage, int row, int column, double left, double top, double right,
-                    double bottom);
+    // Gives the point at (row, column) the c of that grid point, z as at set-up, count 0, live.
+    void StartPoint(PointStorage& storage, int row, int column, const FieldGrid& grid);
     // The same for a deep field: its difference from the reference.
     void StartDeepPoint(int row, int column);
     // Makes the storage, the records and the list those of a fresh field, every point active.

@@ -1,6 +1,7 @@
 // S: the picture as shown, saved as a PNG in "pictures/" under the first free numbered name, with
 // the view in its text chunks.
 #include "OrbiscaApp.h"
+#include "PictureText.h"
 #include "PngFile.h"
 
 #include "diagnostics/Console.h"
@@ -14,19 +15,7 @@
 #include <cstring>
 
 PngFile::TextChunks OrbiscaApp::PictureText() const {
-    const ExactView shown = CurrentView();
-    const int digits = shown.FullDigits();
-    const std::string centre = shown.CentreReText(digits) + " " + shown.CentreImText(digits);
-    const std::string half = shown.HalfExtentText(17);
-    char iterations[32];
-    std::snprintf(iterations, sizeof iterations, "%lld", static_cast<long long>(field.iterationCount));
-    return {{"Software", "Orbisca"},
-            {"Orbisca.kernel", PointStorage::kKernelName},
-            {"Orbisca.centre", centre},
-            {"Orbisca.halfExtent", half},
-            {"Orbisca.iterations", iterations},
-            {"Orbisca.colouring", ColouringName(colouring)},
-            {"Orbisca.palette", explorerSettings.palette}};
+    return PictureTextChunks(CurrentView(), field.iterationCount, colouring, explorerSettings.palette);
 }
 
 std::string OrbiscaApp::SavePicture() {

@@ -1,0 +1,22 @@
+// Sets a field up over a deep view: a reference orbit at the view's centre (or the one given,
+// where it still serves) and every grid point's offset from it.
+#pragma once
+
+#include "ExactView.h"
+#include "PointField.h"
+
+#include <memory>
+
+// A reference serves views whose centre lies within this many half-extents of it; farther, the
+// differences it leaves are no longer small, and a new one is taken.
+constexpr double kReferenceReach = 2.0;
+
+// Whether `reference` serves `view`: near enough, precise enough, with FloatExp values where the
+// view needs them.
+bool ReferenceServes(const ReferenceOrbit* reference, const ExactView& view);
+
+// Sets `field` up as a deep field whose grid point (0, 0) is the view's grid point (firstColumn,
+// firstRow) (the explorer's field: the view itself; an export's tile: its place in the picture),
+// taking `reference` where it serves and replacing it where not.
+void SetupDeepFieldOver(PointField& field, const ExactView& view, std::shared_ptr<ReferenceOrbit>& reference,
+                        double firstColumn = 0, double firstRow = 0);

@@ -1,0 +1,77 @@
+// The tiles of an export.
+#include "TiledRender.h"
+
+#include "DeepFieldSetup.h"
+
+#include <algorithm>
+#include <cmath>
+
+TiledRender::TiledRender(int width, int height, const ExactView& picture, std::uint32_t passes, int tileSide)
+    : width(width),
+      height(height),
+      tileSide(std::min(tileSide, PointField::kSide)),
+      tilesAcross((width + this->tileSide - 1) / this->tileSide),
+      tilesDown((height + this->tileSide - 1) / this->tileSide),
+      passes(passes),
+      view(picture) {
+    // The field's grid spans 512 spacings; the picture's shorter side spans its two half-extents.
+    const int shorter = std::min(width, height);
+    if (shorter != PointField::kSide) view.ScaleHalfExtent(static_cast<double>(PointField::kSide) / shorter);
+    deep = view.NeedsPerturbation();
+    // As the explorer's field: the rectangle from the centre and the half-extents in doubles.
+    const double centreX = picture.CentreX(), centreY = picture.CentreY(), half = picture.HalfExtent();
+    const double halfX = width == shorter ? half : half * width / shorter;
+    const double halfY = height == shorter ? half : half * height / shorter;
+    left = centreX - halfX, right = centreX + halfX;
+    top = centreY - halfY, bottom = centreY + halfY;
+}
+
+TiledRender::TileRect TiledRender::Tile(int k) const {
+    const int x = k % tilesAcross * tileSide, y = k / tilesAcross * tileSide;
+    return {x, y, std::min(tileSide, width - x), std::min(tileSide, height - y)};
+}
+
+bool TiledRender::RunTile(int k, const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass) {
+    const TileRect tile = Tile(k);
+    if (!deep) {
+        field.SetupGrid(FieldGrid(left, top, right, bottom, width, height, tile.x, tile.y));
+    } else {
+        // A view centred on the tile (to a whole pixel), so that its reference lies near it; the
+        // tile's first pixel is then this grid point of it.
+        const int dx = static_cast<int>(std::floor(tile.x + tile.width / 2.0 - width / 2.0));
+        const int dy = static_cast<int>(std::floor(tile.y + tile.height / 2.0 - height / 2.0));
+        ExactView tileView = view;
+        tileView.Pan(dx, dy);
+        SetupDeepFieldOver(field, tileView, reference, tile.x - width / 2.0 - dx + PointField::kSide / 2,
+                           tile.y - height / 2.0 - dy + PointField::kSide / 2);
+    }
+    if (tile.width < PointField::kSide || tile.height < PointField::kSide) {
+        // The field's points past the tile are not the picture's: out of the passes at once.
+        PointStorage& points = field.MutablePoints();
+        for (int row = 0; row < PointField::kSide; ++row) {
+            for (int column = 0; column < PointField::kSide; ++column) {
+                if (row >= tile.height || column >= tile.width) points.SetCount(row * PointField::kSide + column, PointField::kEscaped);
+            }
+        }
+        field.RelistPoints();
+    }
+    std::int64_t run = 0, lastEscape = 0;
+    std::uint64_t revision = field.escapeRevision;
+    for (;;) {
+        if (field.activeCount == 0 || field.CountsFull()) break;
+        if (passes != 0 ? run >= passes : run >= kLeastPasses && run - lastEscape > run / 2) break;
+        if (const std::size_t needed = field.DeepReferenceNeeded()) {
+            field.DeepReference()->Extend(needed);
+            continue;
+        }
+        field.IterateOrbisca();
+        run += 1;
+        if (field.escapeRevision != revision) {
+            revision = field.escapeRevision;
+            lastEscape = run;
+        }
+        if (!afterPass(run, field.activeCount)) return false;
+    }
+    iterations = std::max(iterations, field.iterationCount);
+    return true;
+}

@@ -1,0 +1,50 @@
+// The points of an export, computed a tile at a time by the explorer's own field and kernel: the
+// picture's pixel (x, y) is the grid point of the view whose spacing makes the shorter side span
+// the view's two half-extents, centred on the view's centre. Where doubles resolve that grid,
+// every tile is a direct field over the picture's own grid (so the tiling changes no bit of it,
+// and a 512 x 512 picture is the explorer's field); finer, each tile is a deep field with a
+// reference near it.
+#pragma once
+
+#include "ExactView.h"
+#include "PointField.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TiledRender {
+public:
+    // `passes` passes a tile (0: until settled, see RunTile); tiles of `tileSide` pixels (at most
+    // the field's 512).
+    TiledRender(int width, int height, const ExactView& view, std::uint32_t passes, int tileSide);
+
+    int Tiles() const { return tilesAcross * tilesDown; }
+    int TilesAcross() const { return tilesAcross; }
+    // The pixels of tile k (row by row of tiles): its first column and row, and its size.
+    struct TileRect {
+        int x, y, width, height;
+    };
+    TileRect Tile(int k) const;
+    // Computes tile k: sets the field up and runs its passes; `afterPass` is told how many passes
+    // ran and how many points are still iterating, and stops the tile by returning false. Until settled, the passes run
+    // until every point escaped or settled, or no point escaped in the last half of the passes
+    // run (after at least kLeastPasses). False when stopped.
+    bool RunTile(int k, const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass);
+    // The field of the last tile: its point (row, column) is the tile's pixel (column, row).
+    const PointField& Field() const { return field; }
+    // The most iterations a tile ran.
+    std::int64_t Iterations() const { return iterations; }
+
+    static constexpr std::int64_t kLeastPasses = 1000;
+
+private:
+    int width, height, tileSide, tilesAcross, tilesDown;
+    std::uint32_t passes;
+    ExactView view;  // with the half-extent of the field's grid spacing (512 spacings across)
+    bool deep;
+    double left = 0, top = 0, right = 0, bottom = 0;  // the picture's rectangle, for direct tiles
+    PointField field;
+    std::shared_ptr<ReferenceOrbit> reference;
+    std::int64_t iterations = 0;
+};
