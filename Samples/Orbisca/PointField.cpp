@@ -17,7 +17,11 @@ void PointField::StartPoint(PointStorage& storage, int row, int column, const Fi
 
 void PointField::ResetField() {
     // The storage, the settled record and the list keep their memory from one set-up to the next.
-    points.Allocate(kPoints);
+    if (deepField) {
+        points.AllocateGrid(kPoints);
+    } else {
+        points.Allocate(kPoints);
+    }
     settled.Reset(kPoints);
     if (!activeList) activeList.reset(new std::int32_t[kPoints]);
     for (int j = 0; j < kPoints; ++j) activeList[j] = j;
@@ -154,24 +158,31 @@ void PointField::ShiftPoints(int dx, int dy, double left, double top, double rig
 void PointField::ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, const FloatExp& topOffset) {
     deep->view.leftOffset = leftOffset;
     deep->view.topOffset = topOffset;
+    deep->leftOffset = leftOffset.ToDouble();
+    deep->topOffset = topOffset.ToDouble();
     Shift(dx, dy, [&](int row, int column) { StartDeepPoint(row, column); });
 }
 
 void PointField::SetupDeepField(const DeepView& view) {
-    ResetField();
     // The arrays keep their memory from one deep set-up to the next.
     if (!deep) deep = std::make_unique<DeepPoints>();
     deepField = true;
+    ResetField();
     deep->view = view;
     deep->referenceCRe = mpfr_get_d(view.reference->CRe(), MPFR_RNDN);
     deep->referenceCIm = mpfr_get_d(view.reference->CIm(), MPFR_RNDN);
+    deep->leftOffset = view.leftOffset.ToDouble();
+    deep->topOffset = view.topOffset.ToDouble();
+    deep->spacing = view.spacing.ToDouble();
+    // Every point's values are set below, and a pass sets a position's leave flag before it is
+    // read: the arrays need no filling.
     const std::size_t n = static_cast<std::size_t>(kPoints);
     deep->plain.Allocate(n);
     if (view.extended) deep->extended.Allocate(n);
-    deep->index.assign(n, 0u);
-    deep->leaving.assign(n, 0u);
-    deep->leavingZRe.assign(n, 0.0);
-    deep->leavingZIm.assign(n, 0.0);
+    deep->index.resize(n);
+    deep->leaving.resize(n);
+    deep->leavingZRe.resize(n);
+    deep->leavingZIm.resize(n);
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) StartDeepPoint(row, column);
     }
@@ -180,13 +191,17 @@ void PointField::SetupDeepField(const DeepView& view) {
 void PointField::StartDeepPoint(int row, int column) {
     const DeepView& view = deep->view;
     const std::size_t i = static_cast<std::size_t>(row * kSide + column);
-    const FloatExp dcRe = view.leftOffset + view.spacing * static_cast<double>(column);
-    const FloatExp dcIm = view.topOffset + view.spacing * static_cast<double>(row);
-    deep->plain.dcRe[i] = dcRe.ToDouble();
-    deep->plain.dcIm[i] = dcIm.ToDouble();
+    FloatExp dcRe, dcIm;
     if (view.extended) {
+        dcRe = view.leftOffset + view.spacing * static_cast<double>(column);
+        dcIm = view.topOffset + view.spacing * static_cast<double>(row);
         deep->extended.dcRe[i] = dcRe;
         deep->extended.dcIm[i] = dcIm;
+        deep->plain.dcRe[i] = dcRe.ToDouble();
+        deep->plain.dcIm[i] = dcIm.ToDouble();
+    } else {
+        deep->plain.dcRe[i] = deep->leftOffset + deep->spacing * column;
+        deep->plain.dcIm[i] = deep->topOffset + deep->spacing * row;
     }
     // The batched kernel takes the first step from z = 0 as done: z = c, the reference's Z_1.
     const std::uint32_t start = PointStorage::kZStartsAtC ? 1u : 0u;

@@ -147,14 +147,8 @@ public:
     // Makes the storage `points` zero-filled points with no working copy, in the memory it has
     // where that is large enough (so that a field set up anew takes no fresh pages).
     void Allocate(int points) {
-        freshField = true;
-        compactInNextPass = true;
+        AllocateGrid(points);
         const std::size_t n = static_cast<std::size_t>(points);
-        zRe.assign(n + kPackPadding, 0.0);
-        zIm.assign(n + kPackPadding, 0.0);
-        cRe.assign(n + kPackPadding, 0.0);
-        cIm.assign(n + kPackPadding, 0.0);
-        counts.assign(n + kPackPadding, 0u);
         packZRe.assign(n + kPackPadding, 0.0);
         packZIm.assign(n + kPackPadding, 0.0);
         packCRe.assign(n + kPackPadding, 0.0);
@@ -163,6 +157,18 @@ public:
         packSavedZIm.assign(n + kPackPadding, 0.0);
         packCount.assign(n + kPackPadding, 0u);
         packLeaving.assign(n + kPackPadding, 0u);
+    }
+    // The same for the grid alone, for a field whose passes never use the working copy (a deep
+    // field's).
+    void AllocateGrid(int points) {
+        freshField = true;
+        compactInNextPass = true;
+        const std::size_t n = static_cast<std::size_t>(points);
+        zRe.assign(n + kPackPadding, 0.0);
+        zIm.assign(n + kPackPadding, 0.0);
+        cRe.assign(n + kPackPadding, 0.0);
+        cIm.assign(n + kPackPadding, 0.0);
+        counts.assign(n + kPackPadding, 0u);
     }
 
     double ZRe(int i) const { return zRe[static_cast<std::size_t>(i)]; }

@@ -72,71 +72,132 @@ template <int W>
 struct Lanes {
     typedef double Real __attribute__((vector_size(W * 8)));
     typedef std::int64_t Bits __attribute__((vector_size(W * 8)));
+    typedef std::int8_t Bytes __attribute__((vector_size(W)));
 };
 
-// W points from list position `at` (those at or past `end` are left alone): gathered, advanced
-// in vectors, finished one by one. Returns how many escaped.
+// Whether any lane of a mask (lanes all ones or all zeros) is set: the lanes narrowed to bytes
+// and read as one number.
 template <int W>
-inline int AdvanceLanes(const DeepPassArgs& args, int at, int end) {
+inline __attribute__((always_inline)) bool AnyLane(const typename Lanes<W>::Bits& mask) {
+    const auto bytes = __builtin_convertvector(mask, typename Lanes<W>::Bytes);
+    std::uint64_t set = 0;
+    std::memcpy(&set, &bytes, W);
+    return set != 0;
+}
+
+// W points of the list in vectors, with their places in the grid. Where every lane is at the
+// same index of the reference (`uniform`, as points that started together are until one of them
+// rebases on its own), the reference's value is loaded once for all lanes instead of lane by lane.
+template <int W>
+struct LaneGroup {
     using Real = typename Lanes<W>::Real;
     using Bits = typename Lanes<W>::Bits;
-    const int lanes = end - at < W ? end - at : W;
-    std::size_t point[W];
-    Real dzRe, dzIm, dcRe, dcIm, referenceRe, referenceIm;
+    Real dzRe, dzIm, dcRe, dcIm, referenceRe, referenceIm, zRe, zIm;
     Bits n;
-    for (int l = 0; l < W; ++l) {
-        // Lanes past the end repeat the first point; they are never written.
-        point[l] = static_cast<std::size_t>(args.list[at + (l < lanes ? l : 0)]);
-        dzRe[l] = args.dzRe[point[l]];
-        dzIm[l] = args.dzIm[point[l]];
-        dcRe[l] = args.dcRe[point[l]];
-        dcIm[l] = args.dcIm[point[l]];
-        n[l] = args.index[point[l]];
-        referenceRe[l] = args.reference[2 * n[l]];
-        referenceIm[l] = args.reference[2 * n[l] + 1];
+    std::size_t point[W];
+    int lanes;  // lanes that are points of the list; the others repeat a point and are never written
+    bool uniform;
+
+    void Load(const DeepPassArgs& args, int at, int end) {
+        lanes = end - at < W ? (end - at > 0 ? end - at : 0) : W;
+        for (int l = 0; l < W; ++l) {
+            point[l] = static_cast<std::size_t>(args.list[l < lanes ? at + l : end - 1]);
+            dzRe[l] = args.dzRe[point[l]];
+            dzIm[l] = args.dzIm[point[l]];
+            dcRe[l] = args.dcRe[point[l]];
+            dcIm[l] = args.dcIm[point[l]];
+            n[l] = args.index[point[l]];
+        }
+        FetchReference(args);
     }
-    const Bits last = Bits{} + static_cast<std::int64_t>(args.referenceLast);
-    Real zRe{}, zIm{};
-    for (int step = 0; step < args.steps; ++step) {
-        const Real aRe = referenceRe * 2.0 + dzRe, aIm = referenceIm * 2.0 + dzIm;
-        const Real nextRe = (aRe * dzRe - aIm * dzIm) + dcRe;
-        const Real nextIm = (aRe * dzIm + aIm * dzRe) + dcIm;
-        n += 1;
+    // The reference's values at the lanes' indices; notes whether the indices are all one.
+    void FetchReference(const DeepPassArgs& args) {
+        uniform = true;
+        for (int l = 1; l < W; ++l) uniform = uniform && n[l] == n[0];
+        if (uniform) {
+            referenceRe = Real{} + args.reference[2 * n[0]];
+            referenceIm = Real{} + args.reference[2 * n[0] + 1];
+            return;
+        }
         for (int l = 0; l < W; ++l) {
             referenceRe[l] = args.reference[2 * n[l]];
             referenceIm[l] = args.reference[2 * n[l] + 1];
         }
+    }
+    // One step of every lane, rebasing the lanes that need it.
+    inline __attribute__((always_inline)) void Step(const DeepPassArgs& args, const Bits& last) {
+        const Real aRe = referenceRe * 2.0 + dzRe, aIm = referenceIm * 2.0 + dzIm;
+        const Real nextRe = (aRe * dzRe - aIm * dzIm) + dcRe;
+        const Real nextIm = (aRe * dzIm + aIm * dzRe) + dcIm;
+        n += 1;
+        if (uniform) {
+            referenceRe = Real{} + args.reference[2 * n[0]];
+            referenceIm = Real{} + args.reference[2 * n[0] + 1];
+        } else {
+            for (int l = 0; l < W; ++l) {
+                referenceRe[l] = args.reference[2 * n[l]];
+                referenceIm[l] = args.reference[2 * n[l] + 1];
+            }
+        }
         zRe = referenceRe + nextRe;
         zIm = referenceIm + nextIm;
         const Bits rebase = reinterpret_cast<Bits>(zRe * zRe + zIm * zIm < nextRe * nextRe + nextIm * nextIm) | (n == last);
+        if (__builtin_expect(!AnyLane<W>(rebase), 1)) {
+            dzRe = nextRe;
+            dzIm = nextIm;
+            return;
+        }
         dzRe = reinterpret_cast<Real>((reinterpret_cast<Bits>(zRe) & rebase) | (reinterpret_cast<Bits>(nextRe) & ~rebase));
         dzIm = reinterpret_cast<Real>((reinterpret_cast<Bits>(zIm) & rebase) | (reinterpret_cast<Bits>(nextIm) & ~rebase));
         n &= ~rebase;
-        // Z_0 = 0 after a rebase.
-        referenceRe = reinterpret_cast<Real>(reinterpret_cast<Bits>(referenceRe) & ~rebase);
-        referenceIm = reinterpret_cast<Real>(reinterpret_cast<Bits>(referenceIm) & ~rebase);
+        FetchReference(args);  // Z_0 = 0 for the lanes that rebased
+    }
+    // Writes the lanes back and finishes their pass; returns how many escaped.
+    int Store(const DeepPassArgs& args, int at) const {
+        int escaped = 0;
+        for (int l = 0; l < lanes; ++l) {
+            args.dzRe[point[l]] = dzRe[l];
+            args.dzIm[point[l]] = dzIm[l];
+            args.index[point[l]] = static_cast<std::uint32_t>(n[l]);
+            escaped += Finish(args, at + l, zRe[l], zIm[l]);
+        }
+        return escaped;
+    }
+};
+
+// U groups of W points from list position `at` (those at or past `end` are left alone), their
+// steps interleaved so that the groups' chains of operations overlap. Returns how many escaped.
+template <int W, int U>
+inline int AdvanceLanes(const DeepPassArgs& args, int at, int end) {
+    using Bits = typename Lanes<W>::Bits;
+    LaneGroup<W> groups[U];
+    for (int u = 0; u < U; ++u) groups[u].Load(args, at + u * W, end);
+    const Bits last = Bits{} + static_cast<std::int64_t>(args.referenceLast);
+    for (int step = 0; step < args.steps; ++step) {
+#pragma GCC unroll 4
+        for (int u = 0; u < U; ++u) groups[u].Step(args, last);
     }
     int escaped = 0;
-    for (int l = 0; l < lanes; ++l) {
-        args.dzRe[point[l]] = dzRe[l];
-        args.dzIm[point[l]] = dzIm[l];
-        args.index[point[l]] = static_cast<std::uint32_t>(n[l]);
-        escaped += Finish(args, at + l, zRe[l], zIm[l]);
-    }
+    for (int u = 0; u < U; ++u) escaped += groups[u].Store(args, at + u * W);
     return escaped;
 }
 
-// The double pass over list positions begin..end, W points at a time.
+// The double pass over list positions begin..end, two groups of W points at a time.
 template <int W>
 inline int PlainRange(const DeepPassArgs& args, int begin, int end) {
-    const int groups = (end - begin + W - 1) / W;
+    constexpr int kGroups = 2;
+    const int blocks = (end - begin + kGroups * W - 1) / (kGroups * W);
     int escaped = 0;
     if (end - begin > kParallelPoints) {
 #pragma omp parallel for schedule(static) reduction(+ : escaped)
-        for (int group = 0; group < groups; ++group) escaped += AdvanceLanes<W>(args, begin + group * W, end);
+        for (int block = 0; block < blocks; ++block) {
+            escaped += AdvanceLanes<W, kGroups>(args, begin + block * kGroups * W, end);
+        }
     } else {
         // Short lists are not worth waking the workers (nor entering a parallel region at all).
-        for (int group = 0; group < groups; ++group) escaped += AdvanceLanes<W>(args, begin + group * W, end);
+        for (int block = 0; block < blocks; ++block) {
+            escaped += AdvanceLanes<W, kGroups>(args, begin + block * kGroups * W, end);
+        }
     }
     return escaped;
 }

@@ -24,11 +24,9 @@ template <class T>
 struct DeepPointArrays {
     std::vector<T> dcRe, dcIm, dzRe, dzIm;
 
+    // Sized for `points` (the values are left for the set-up to give).
     void Allocate(std::size_t points) {
-        for (std::vector<T>* array : {&dcRe, &dcIm, &dzRe, &dzIm}) array->assign(points, T{});
-    }
-    void Release() {
-        for (std::vector<T>* array : {&dcRe, &dcIm, &dzRe, &dzIm}) std::vector<T>().swap(*array);
+        for (std::vector<T>* array : {&dcRe, &dcIm, &dzRe, &dzIm}) array->resize(points);
     }
     void Copy(std::size_t from, std::size_t to) {
         for (std::vector<T>* array : {&dcRe, &dcIm, &dzRe, &dzIm}) (*array)[to] = (*array)[from];
@@ -38,6 +36,7 @@ struct DeepPointArrays {
 struct DeepPoints {
     DeepView view;
     double referenceCRe = 0, referenceCIm = 0;  // the reference's c, rounded
+    double leftOffset = 0, topOffset = 0, spacing = 0;  // the view's, rounded (views in doubles' range)
     DeepPointArrays<double> plain;        // while the view's numbers fit doubles
     DeepPointArrays<FloatExp> extended;   // below that
     std::vector<std::uint32_t> index;     // into the reference orbit

@@ -36,6 +36,9 @@ public:
         std::fill(counts.get(), counts.get() + points, 0u);
     }
 
+    // The same: the serial pass has no working copy.
+    void AllocateGrid(int points) { Allocate(points); }
+
     double ZRe(int i) const { return z[2 * i]; }
     double ZIm(int i) const { return z[2 * i + 1]; }
     double CRe(int i) const { return c[2 * i]; }
