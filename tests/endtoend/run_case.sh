@@ -122,6 +122,41 @@ case "$case_name" in
         [ "$(stat -c %s field.dump)" -eq $(( ${#header} + 1 + 512 * 512 * 4 )) ] || fail "dump size $(stat -c %s field.dump)"
         grep -qF "The field was written to field.dump." system.log || fail "the dump is not reported"
         ;;
+    render)
+        # An export without a display or a window: a PNG of the size asked for, never replacing a
+        # file; Ctrl+C stops it, leaving nothing or, with --keep-partial, a whole picture.
+        mkdir data && cp "$repository/Samples/Orbisca/data/rainbow.png" data/
+        arguments=(--render 300 200 out.png --passes 50)
+        run 0
+        [ "$(png_size out.png)" = "300 200" ] || fail "out.png is $(png_size out.png)"
+        grep -qF "Orbisca: out.png written (300 x 200" errors.txt || fail "not reported: $(cat errors.txt)"
+        cp out.png out.before
+        run 1
+        grep -qF "out.png exists; an export never replaces a file" errors.txt || fail "no message: $(cat errors.txt)"
+        cmp -s out.png out.before || fail "out.png was replaced"
+        for keep in no yes; do
+            arguments=(--render 4096 4096 big.png --until-settled)
+            [ "$keep" = yes ] && arguments+=(--keep-partial)
+            "$program" "${arguments[@]}" 2> errors.txt &
+            exporter=$!
+            for _ in $(seq 200); do grep -qF "Ctrl+C stops" errors.txt && break; sleep 0.05; done
+            sleep 0.3
+            kill -INT "$exporter"
+            wait "$exporter"
+            code=$?
+            [ "$code" -eq 130 ] || fail "exit code $code after Ctrl+C, expected 130: $(cat errors.txt)"
+            [ ! -e big.png.part ] || fail "a temporary file was left"
+            if [ "$keep" = yes ]; then
+                [ "$(png_size big.png)" = "4096 4096" ] || fail "the partial picture is $(png_size big.png)"
+            else
+                [ ! -e big.png ] || fail "big.png written without --keep-partial"
+                grep -qF "nothing was written" errors.txt || fail "no message: $(cat errors.txt)"
+            fi
+        done
+        arguments=(--render 0 10 x.png)
+        run 2
+        grep -qF -- "--render: WIDTH \"0\" is not a whole number from 1 to 65536" errors.txt || fail "$(cat errors.txt)"
+        ;;
     bad_view)
         # A bad --view stops the program before its window opens, naming the option.
         arguments=(--view 0 1)

@@ -1,5 +1,5 @@
-// The command line: --view with decimals of any length, and a message naming the option for
-// every bad one.
+// The command line: --view with decimals of any length, --render and its options, and a message
+// naming the option for every bad one.
 #include "ExplorerOptions.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,16 @@ TEST(ExplorerOptionsTest, BadOptionsAreRefusedWithTheirName) {
         {{"--view", "0", "0", "1e-1005"}, "--view: the view lies beyond the deepest zoom supported (half-extent 1e-1000)"},
         {{"--zoom", "3"}, "unknown option \"--zoom\""},
         {{"--view", "0", "0", "1", "extra"}, "unknown option \"extra\""},
+        {{"--render", "0", "5", "x.png"}, "--render: WIDTH \"0\" is not a whole number from 1 to 65536"},
+        {{"--render", "10", "65537", "x.png"}, "--render: HEIGHT \"65537\" is not a whole number from 1 to 65536"},
+        {{"--render", "1e3", "5", "x.png"}, "--render: WIDTH \"1e3\" is not a whole number from 1 to 65536"},
+        {{"--render", "10", "10", ""}, "--render: FILE is empty"},
+        {{"--render", "10", "10"}, "--render needs WIDTH HEIGHT FILE"},
+        {{"--render", "10", "10", "x.png", "--passes", "0"}, "--passes: N \"0\" is not a whole number from 1 to 2147483647"},
+        {{"--passes", "5"}, "--passes goes only with --render"},
+        {{"--keep-partial"}, "--keep-partial goes only with --render"},
+        {{"--render", "10", "10", "x.png", "--passes", "5", "--until-settled"},
+         "--passes and --until-settled exclude each other"},
     };
     for (const Case& c : cases) {
         ExplorerOptions options;
@@ -54,6 +64,18 @@ TEST(ExplorerOptionsTest, BadOptionsAreRefusedWithTheirName) {
         EXPECT_EQ(error, c.message);
     }
     EXPECT_NE(ExplorerOptions::Usage("Orbisca").find("--view RE IM HALF"), std::string::npos);
+    EXPECT_NE(ExplorerOptions::Usage("Orbisca").find("--render WIDTH HEIGHT FILE"), std::string::npos);
+
+    ExplorerOptions render;
+    std::string error;
+    ASSERT_TRUE(ExplorerOptions::Parse({"--render", "640", "480", "out.png", "--passes", "200", "--keep-partial"}, render,
+                                       error))
+        << error;
+    EXPECT_TRUE(render.render && render.keepPartial);
+    EXPECT_EQ(render.renderWidth, 640);
+    EXPECT_EQ(render.renderHeight, 480);
+    EXPECT_EQ(render.renderFile, "out.png");
+    EXPECT_EQ(render.passes, 200u);
 }
 
 }  // namespace

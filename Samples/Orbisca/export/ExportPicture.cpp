@@ -110,6 +110,8 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
     const int width = options.renderWidth, height = options.renderHeight;
     TiledRender render(width, height, view, options.passes, tileSide);
     ExportProgress progress(render.Tiles());
+    std::fprintf(stderr, "Orbisca: rendering %d x %d pixels into %s, %d tiles (Ctrl+C stops).\n", width, height,
+                 options.renderFile.c_str(), render.Tiles());
 
     // The tiles' records, a row of tiles at a time, into the temporary file in picture order.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> records(std::tmpfile(), std::fclose);
@@ -195,7 +197,8 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
         if (!png.AddRow(row.data())) return Fail(png.Error());
     }
     if (!png.Finish()) return Fail(png.Error());
-    std::fprintf(stderr, "Orbisca: %s%s written (%d x %d, %.1f s).\n", options.renderFile.c_str(),
-                 stopped ? " (interrupted: what was computed)" : "", width, height, progress.SecondsGone());
+    std::fprintf(stderr, "Orbisca: %s%s written (%d x %d, %.3g point-steps in %.2f s).\n", options.renderFile.c_str(),
+                 stopped ? " (interrupted: what was computed)" : "", width, height, render.PointSteps(),
+                 progress.SecondsGone());
     return stopped ? 130 : 0;
 }

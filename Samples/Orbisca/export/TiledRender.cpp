@@ -64,6 +64,7 @@ bool TiledRender::RunTile(int k, const std::function<bool(std::int64_t passes, s
             field.DeepReference()->Extend(needed);
             continue;
         }
+        pointSteps += static_cast<double>(field.activeCount) * PointStorage::kStepsPerPass;
         field.IterateOrbisca();
         run += 1;
         if (field.escapeRevision != revision) {

@@ -33,8 +33,9 @@ public:
     bool RunTile(int k, const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass);
     // The field of the last tile: its point (row, column) is the tile's pixel (column, row).
     const PointField& Field() const { return field; }
-    // The most iterations a tile ran.
+    // The most iterations a tile ran, and the steps of all points of all tiles run so far.
     std::int64_t Iterations() const { return iterations; }
+    double PointSteps() const { return pointSteps; }
 
     static constexpr std::int64_t kLeastPasses = 1000;
 
@@ -47,4 +48,5 @@ private:
     PointField field;
     std::shared_ptr<ReferenceOrbit> reference;
     std::int64_t iterations = 0;
+    double pointSteps = 0;
 };
