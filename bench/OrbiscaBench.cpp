@@ -277,6 +277,7 @@ double FastModeSecondsTo(std::int64_t steps) {
 
 struct RunFigures {
     double seconds = 0;
+    double processSeconds = 0;  // user and system time, start-up included
     long peakKilobytes = 0;
 };
 
@@ -292,15 +293,15 @@ long PeakKilobytesIn(const std::string& statusPath) {
 // Waits for `child` and, with `peakKilobytes`, follows its peak resident memory from the
 // moment it runs the program. (The rusage of a forked child would report this benchmark's own
 // memory, since exec keeps the peak of the address space it replaces.)
-int WaitFor(pid_t child, long* peakKilobytes) {
+int WaitFor(pid_t child, long* peakKilobytes, rusage* usage) {
     int status = 0;
     if (peakKilobytes == nullptr) {
-        waitpid(child, &status, 0);
+        wait4(child, &status, 0, usage);
         return status;
     }
     const std::string proc = "/proc/" + std::to_string(child);
     const fs::path program = fs::canonical(ORBISCA_PROGRAM);
-    while (waitpid(child, &status, WNOHANG) == 0) {
+    while (wait4(child, &status, WNOHANG, usage) == 0) {
         std::error_code error;
         if (fs::read_symlink(proc + "/exe", error) == program) {
             *peakKilobytes = std::max(*peakKilobytes, PeakKilobytesIn(proc + "/status"));
@@ -321,6 +322,7 @@ struct RunOptions {
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment;
     bool virtualClock = true;
+    std::string errorsFile;  // where the error output goes, when given
 };
 
 // Runs the program as `options` say; a run that fails ends the benchmark.
@@ -342,16 +344,23 @@ RunFigures RunProgram(const RunOptions& options) {
         if (options.virtualClock) setenv("KEZ_CLOCK", "virtual", 1);
         setenv("KEZ_FRAMES", std::to_string(options.frames).c_str(), 1);
         for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+        if (!options.errorsFile.empty()) {
+            const int errors = open(options.errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (errors >= 0) dup2(errors, 2);
+        }
         execv(options.program, argv.data());
         _exit(127);
     }
     RunFigures figures;
-    const int status = WaitFor(child, options.followMemory ? &figures.peakKilobytes : nullptr);
+    rusage usage{};
+    const int status = WaitFor(child, options.followMemory ? &figures.peakKilobytes : nullptr, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::printf("%s failed in a headless run of %d frames (wait status %d)\n", options.program, options.frames, status);
         std::exit(1);
     }
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    figures.processSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     fs::remove_all(folder);
     return figures;
 }
@@ -462,6 +471,55 @@ double XaosRenderSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The export's figures: its throughput on the home view at 4096 x 4096 until settled against the
+// explorer's passes over the same points (64 frames' worth a tile), the process time of a
+// 512 x 512 export with every point at 100,000 steps, and the peak memory at 16384 x 16384.
+struct ExportFigures {
+    double exportRate = 0, interactiveRate = 0;  // point-steps a second
+    double exportSeconds = 0;
+    double process512Seconds = 0;
+    double peak16384Mb = 0;
+};
+
+ExportFigures ExportRuns() {
+    ExportFigures figures;
+    const fs::path folder = fs::temp_directory_path() / ("orbisca-export-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    RunOptions run;
+    run.errorsFile = (folder / "errors.txt").string();
+    run.arguments = {"--render", "4096", "4096", (folder / "home.png").string(), "--until-settled"};
+    RunProgram(run);
+    std::ifstream errors(run.errorsFile);
+    for (std::string line; std::getline(errors, line);) {
+        double steps = 0, seconds = 0;
+        const std::size_t at = line.find("4096 x 4096, ");
+        if (at != std::string::npos && std::sscanf(line.c_str() + at, "4096 x 4096, %lf point-steps in %lf s", &steps, &seconds) == 2) {
+            figures.exportRate = steps / seconds;
+            figures.exportSeconds = seconds;
+        }
+    }
+    // The explorer's own passes over the same 64 tiles of points.
+    PointField field;
+    double steps = 0, seconds = 0;
+    for (int tile = 0; tile < 64; ++tile) {
+        field.SetupGrid(FieldGrid(-2.05, -1.3, 0.55, 1.3, 4096, 4096, tile % 8 * 512, tile / 8 * 512));
+        for (int pass = 0; pass < 6400 && field.activeCount > 0; ++pass) {
+            steps += static_cast<double>(field.activeCount) * PointStorage::kStepsPerPass;
+            const auto start = std::chrono::steady_clock::now();
+            field.IterateOrbisca();
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    figures.interactiveRate = steps / seconds;
+    run.arguments = {"--render", "512", "512", (folder / "steps.png").string(), "--passes", "16667"};
+    figures.process512Seconds = RunProgram(run).processSeconds;
+    run.arguments = {"--render", "16384", "16384", (folder / "large.png").string(), "--passes", "1"};
+    run.followMemory = true;
+    figures.peak16384Mb = static_cast<double>(RunProgram(run).peakKilobytes) / 1024.0;
+    fs::remove_all(folder);
+    return figures;
+}
+
 // Figures from the serial benchmark program, written before this one runs: "name=nanoseconds".
 std::map<std::string, double> SerialFigures() {
     std::map<std::string, double> figures;
@@ -550,6 +608,8 @@ int main(int argc, char** argv) {
                          DumpOf(ORBISCA_SERIAL_PROGRAM, false, location, 20)});
     }
     const double xaosS = XaosRenderSeconds();
+    std::printf("Running the export figures...\n");
+    const ExportFigures exportFigures = ExportRuns();
     std::vector<double> aloneSeconds, busySeconds;
     for (int run = 0; run < 3; ++run) {
         aloneSeconds.push_back(RunProgram(600).seconds);
@@ -676,6 +736,18 @@ int main(int argc, char** argv) {
                     Verdict(startMs / 1e3 + fastModeS <= 0.5)});
     rows.push_back({"  xaos 4.2 rendering the same (process time, start-up included)", "reported",
                     xaosS < 0 ? std::string("xaos not installed") : bench::Format(xaosS, 2, " s"), "reported"});
+    rows.push_back({"export --render 4096 4096 of the home view until settled vs the explorer's passes", ">= 0.9x",
+                    bench::Format(exportFigures.exportRate / exportFigures.interactiveRate, 2, "x (") +
+                        bench::Format(exportFigures.exportRate / 1e9, 2, " vs ") +
+                        bench::Format(exportFigures.interactiveRate / 1e9, 2, " G point-steps/s, ") +
+                        bench::Format(exportFigures.exportSeconds, 1, " s)"),
+                    Verdict(exportFigures.exportRate >= 0.9 * exportFigures.interactiveRate)});
+    rows.push_back({"export --render 512 512, every point at 100,000 steps (process time)", "< xaos",
+                    bench::Format(exportFigures.process512Seconds, 2, " s vs xaos ") +
+                        (xaosS < 0 ? std::string("not installed") : bench::Format(xaosS, 2, " s")),
+                    xaosS < 0 ? std::string("reported") : Verdict(exportFigures.process512Seconds < xaosS)});
+    rows.push_back({"peak resident memory of --render 16384 16384", "<= 1 GB",
+                    bench::Format(exportFigures.peak16384Mb, 0, " MB"), Verdict(exportFigures.peak16384Mb <= 1024)});
     bench::PrintTable(rows);
     return 0;
 }

@@ -110,8 +110,8 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
     const int width = options.renderWidth, height = options.renderHeight;
     TiledRender render(width, height, view, options.passes, tileSide);
     ExportProgress progress(render.Tiles());
-    std::fprintf(stderr, "Orbisca: rendering %d x %d pixels into %s, %d tiles (Ctrl+C stops).\n", width, height,
-                 options.renderFile.c_str(), render.Tiles());
+    std::fprintf(stderr, "Orbisca: rendering %d x %d pixels into %s, %d tile%s (Ctrl+C stops).\n", width, height,
+                 options.renderFile.c_str(), render.Tiles(), render.Tiles() == 1 ? "" : "s");
 
     // The tiles' records, a row of tiles at a time, into the temporary file in picture order.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> records(std::tmpfile(), std::fclose);
