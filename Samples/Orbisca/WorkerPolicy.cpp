@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -14,9 +15,13 @@ namespace {
 // before any code of the program's own runs (even an early setenv is undone when the C library
 // starts). So a run started without a policy sets it and starts the program again, once, with
 // the same arguments; a policy the user set stays. Where the program cannot be started again,
-// it runs on with the runtime's default.
-__attribute__((constructor)) void SleepingWorkers(int, char** argv, char**) {
+// it runs on with the runtime's default. An export (--render) is not started again: its passes
+// follow one another without pause, so its workers hardly wait, and it starts sooner.
+__attribute__((constructor)) void SleepingWorkers(int argc, char** argv, char**) {
     if (std::getenv("OMP_WAIT_POLICY") != nullptr || argv == nullptr) return;
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--render") == 0) return;
+    }
     if (setenv("OMP_WAIT_POLICY", "PASSIVE", 1) != 0) return;
     execv("/proc/self/exe", argv);
     unsetenv("OMP_WAIT_POLICY");

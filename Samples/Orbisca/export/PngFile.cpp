@@ -77,7 +77,9 @@ bool PngFile::Start(const std::string& path, std::uint32_t pictureWidth, std::ui
         body += value;
         if (!WriteChunk("tEXt", reinterpret_cast<const std::uint8_t*>(body.data()), body.size())) return false;
     }
-    if (deflateInit(&stream, 6) != Z_OK) return Fail("the compressor could not start");
+    // The fastest compression: an export of hundreds of megapixels would otherwise spend seconds
+    // compressing, for files only about half the size.
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) return Fail("the compressor could not start");
     streamOpen = true;
     row.resize(1 + static_cast<std::size_t>(width) * 3);
     compressed.resize(kChunkSize);
