@@ -31,22 +31,20 @@ void OrbiscaApp::Navigate() {
         if (dx != 0 || dy != 0) ShiftView(dx, dy);
     }
     bool rebuild = false;
-    if (Input::IsKeyDown(kez::key::Q)) {
+    // Q and A: the half-extent times or divided by 0.85, where the view allows.
+    auto zoomKeyStep = [this, &rebuild](bool in) {
         ExactView next = view;
-        next.ScaleHalfExtent(kZoomFactor);
-        if (ViewAllowed(next)) {
-            ShowView(next);
-            rebuild = true;
+        if (in) {
+            next.ScaleHalfExtent(kZoomFactor);
+        } else {
+            next.DivideHalfExtent(kZoomFactor);
         }
-    }
-    if (Input::IsKeyDown(kez::key::A)) {
-        ExactView next = view;
-        next.DivideHalfExtent(kZoomFactor);
-        if (ViewAllowed(next)) {
-            ShowView(next);
-            rebuild = true;
-        }
-    }
+        if (!ViewAllowed(next)) return;
+        ShowView(next);
+        rebuild = true;
+    };
+    if (Input::IsKeyDown(kez::key::Q)) zoomKeyStep(true);
+    if (Input::IsKeyDown(kez::key::A)) zoomKeyStep(false);
     const bool zoomKey = rebuild;
     if (Input::IsKeyDown(kez::key::R)) {
         HomeView();

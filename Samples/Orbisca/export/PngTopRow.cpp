@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -39,7 +40,7 @@ bool ReadPngTopRow(const std::string& path, std::vector<std::uint32_t>& pixels, 
         return false;
     }
     std::unique_ptr<z_stream, int (*)(z_stream*)> inflating(&stream, inflateEnd);
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> data(1 << 16);
     for (;;) {
         std::uint8_t head[8];
         if (std::fread(head, 1, 8, file.get()) != 8) {
@@ -48,7 +49,7 @@ bool ReadPngTopRow(const std::string& path, std::vector<std::uint32_t>& pixels, 
         }
         const std::uint32_t length = BigEndian(head);
         const std::string type(reinterpret_cast<const char*>(head + 4), 4);
-        if (length > (1u << 30)) {
+        if (length > 0x7FFFFFFFu) {
             error = "a chunk's length is damaged";
             return false;
         }
@@ -79,24 +80,30 @@ bool ReadPngTopRow(const std::string& path, std::vector<std::uint32_t>& pixels, 
             std::fseek(file.get(), static_cast<long>(length) + 4, SEEK_CUR);
             continue;
         }
-        data.resize(length);
-        if (length > 0 && std::fread(data.data(), 1, length, file.get()) != length) {
-            error = "it ends inside its image data";
-            return false;
-        }
-        std::fseek(file.get(), 4, SEEK_CUR);
-        stream.next_in = data.data();
-        stream.avail_in = length;
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-            error = "its image data is damaged";
-            return false;
+        // The chunk's data a piece at a time, inflated until the row is whole.
+        std::uint32_t left = length;
+        int status = Z_OK;
+        while (left > 0 && stream.avail_out > 0 && status != Z_STREAM_END) {
+            const std::size_t piece = std::min<std::size_t>(left, data.size());
+            if (std::fread(data.data(), 1, piece, file.get()) != piece) {
+                error = "it ends inside its image data";
+                return false;
+            }
+            left -= static_cast<std::uint32_t>(piece);
+            stream.next_in = data.data();
+            stream.avail_in = static_cast<uInt>(piece);
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+                error = "its image data is damaged";
+                return false;
+            }
         }
         if (stream.avail_out == 0) break;
         if (status == Z_STREAM_END) {
             error = "its image data ends before its top row";
             return false;
         }
+        std::fseek(file.get(), static_cast<long>(left) + 4, SEEK_CUR);  // the rest and the CRC
     }
     // The top row's filter sees a row of zeros above it: None and Up leave it, Sub and Paeth
     // add the sample to the left, Average half of it.

@@ -1,6 +1,7 @@
 // Reads the top row of a PNG image (8-bit greyscale, RGB, grey with alpha or RGBA, not
 // interlaced: what the palette generator writes), for an export that runs without the
-// framework's device. Only as much of the image data is inflated as the row needs.
+// framework's device. Only as much of the image data is read and inflated as the row needs, a
+// piece at a time, whatever the file's chunks claim.
 #pragma once
 
 #include <cstdint>
