@@ -197,8 +197,8 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
         if (!png.AddRow(row.data())) return Fail(png.Error());
     }
     if (!png.Finish()) return Fail(png.Error());
-    std::fprintf(stderr, "Orbisca: %s%s written (%d x %d, %.3g point-steps in %.2f s).\n", options.renderFile.c_str(),
-                 stopped ? " (interrupted: what was computed)" : "", width, height, render.PointSteps(),
-                 progress.SecondsGone());
+    std::fprintf(stderr, "Orbisca: %s%s written (%d x %d, %.3g point-steps in %.2f s, %.2f s of them passes).\n",
+                 options.renderFile.c_str(), stopped ? " (interrupted: what was computed)" : "", width, height,
+                 render.PointSteps(), progress.SecondsGone(), render.PassSeconds());
     return stopped ? 130 : 0;
 }

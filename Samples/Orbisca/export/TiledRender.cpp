@@ -4,6 +4,7 @@
 #include "DeepFieldSetup.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 TiledRender::TiledRender(int width, int height, const ExactView& picture, std::uint32_t passes, int tileSide)
@@ -65,7 +66,9 @@ bool TiledRender::RunTile(int k, const std::function<bool(std::int64_t passes, s
             continue;
         }
         pointSteps += static_cast<double>(field.activeCount) * PointStorage::kStepsPerPass;
+        const auto start = std::chrono::steady_clock::now();
         field.IterateOrbisca();
+        passSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         run += 1;
         if (field.escapeRevision != revision) {
             revision = field.escapeRevision;

@@ -33,9 +33,11 @@ public:
     bool RunTile(int k, const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass);
     // The field of the last tile: its point (row, column) is the tile's pixel (column, row).
     const PointField& Field() const { return field; }
-    // The most iterations a tile ran, and the steps of all points of all tiles run so far.
+    // The most iterations a tile ran, the steps of all points of all tiles run so far, and the
+    // seconds their passes took.
     std::int64_t Iterations() const { return iterations; }
     double PointSteps() const { return pointSteps; }
+    double PassSeconds() const { return passSeconds; }
 
     static constexpr std::int64_t kLeastPasses = 1000;
 
@@ -49,4 +51,5 @@ private:
     std::shared_ptr<ReferenceOrbit> reference;
     std::int64_t iterations = 0;
     double pointSteps = 0;
+    double passSeconds = 0;
 };

@@ -144,31 +144,28 @@ public:
         zRe = nextRe;
     }
 
-    // Makes the storage `points` zero-filled points with no working copy, in the memory it has
-    // where that is large enough (so that a field set up anew takes no fresh pages).
+    // Makes the storage hold `points` points with no working copy, in the memory it has where
+    // that is large enough (so that a field set up anew takes no fresh pages). New memory is
+    // zero; memory kept is not cleared: set-up gives every point its c, z and count, and a pass
+    // writes the working copy before it reads it (positions outside the list's range are read
+    // as padding and never written back).
     void Allocate(int points) {
         AllocateGrid(points);
-        const std::size_t n = static_cast<std::size_t>(points);
-        packZRe.assign(n + kPackPadding, 0.0);
-        packZIm.assign(n + kPackPadding, 0.0);
-        packCRe.assign(n + kPackPadding, 0.0);
-        packCIm.assign(n + kPackPadding, 0.0);
-        packSavedZRe.assign(n + kPackPadding, 0.0);
-        packSavedZIm.assign(n + kPackPadding, 0.0);
-        packCount.assign(n + kPackPadding, 0u);
-        packLeaving.assign(n + kPackPadding, 0u);
+        const std::size_t n = static_cast<std::size_t>(points) + kPackPadding;
+        for (CacheLineArray<double>* array : {&packZRe, &packZIm, &packCRe, &packCIm, &packSavedZRe, &packSavedZIm}) {
+            array->resize(n);
+        }
+        packCount.resize(n);
+        packLeaving.resize(n);
     }
     // The same for the grid alone, for a field whose passes never use the working copy (a deep
     // field's).
     void AllocateGrid(int points) {
         freshField = true;
         compactInNextPass = true;
-        const std::size_t n = static_cast<std::size_t>(points);
-        zRe.assign(n + kPackPadding, 0.0);
-        zIm.assign(n + kPackPadding, 0.0);
-        cRe.assign(n + kPackPadding, 0.0);
-        cIm.assign(n + kPackPadding, 0.0);
-        counts.assign(n + kPackPadding, 0u);
+        const std::size_t n = static_cast<std::size_t>(points) + kPackPadding;
+        for (CacheLineArray<double>* array : {&zRe, &zIm, &cRe, &cIm}) array->resize(n);
+        counts.resize(n);
     }
 
     double ZRe(int i) const { return zRe[static_cast<std::size_t>(i)]; }

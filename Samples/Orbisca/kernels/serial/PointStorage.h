@@ -3,7 +3,6 @@
 // listing a point for the passes sets to its z of that moment. z starts at 0.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -20,20 +19,17 @@ public:
         zRe = nextRe;
     }
 
-    // Makes the storage `points` zero-filled points, in the memory it has where the number is
-    // the same (so that a field set up anew takes no fresh pages).
+    // Makes the storage hold `points` points, in the memory it has where the number is the same
+    // (so that a field set up anew takes no fresh pages). New memory is zero; memory kept is not
+    // cleared: set-up gives every point its c, z and count, and a point's saved z is set at its
+    // first cycle check before it is compared.
     void Allocate(int points) {
-        if (points != allocated) {
-            z.reset(new double[2 * points]);
-            c.reset(new double[2 * points]);
-            saved.reset(new double[2 * points]);
-            counts.reset(new std::uint32_t[points]);
-            allocated = points;
-        }
-        std::fill(z.get(), z.get() + 2 * points, 0.0);
-        std::fill(c.get(), c.get() + 2 * points, 0.0);
-        std::fill(saved.get(), saved.get() + 2 * points, 0.0);
-        std::fill(counts.get(), counts.get() + points, 0u);
+        if (points == allocated) return;
+        z.reset(new double[2 * points]());
+        c.reset(new double[2 * points]());
+        saved.reset(new double[2 * points]());
+        counts.reset(new std::uint32_t[points]());
+        allocated = points;
     }
 
     // The same: the serial pass has no working copy.
