@@ -241,6 +241,13 @@ int ExactView::FullDigits() const {
     return std::max(17, static_cast<int>(std::ceil(static_cast<double>(bits) * 0.30103)) + 1);
 }
 
+std::string ExactView::CentreText() const {
+    const int digits = FullDigits();
+    return CentreReText(digits) + " " + CentreImText(digits);
+}
+
+std::string ExactView::LocationText() const { return CentreText() + " " + HalfExtentText(17); }
+
 std::string ExactView::CentreReText(int digits) const { return Text(re, digits); }
 std::string ExactView::CentreImText(int digits) const { return Text(im, digits); }
 std::string ExactView::HalfExtentText(int digits) const { return Text(half, digits); }

@@ -87,8 +87,10 @@ public:
     std::string GridPointText(int column, int row, bool imaginary) const;
     std::string HalfExtentText(int digits) const;
     std::string ZoomText() const;
-    // Digits enough to give the centre back to the last bit held (at least a double's 17).
-    int FullDigits() const;
+    // The centre with every digit it holds (at least a double's 17) and the half-extent with a double's 17, as "RE IM" and
+    // "RE IM HALF" (what --view reads).
+    std::string CentreText() const;
+    std::string LocationText() const;
 
     mpfr_srcptr Re() const { return re; }
     mpfr_srcptr Im() const { return im; }
@@ -98,6 +100,8 @@ public:
     bool operator==(const ExactView& other) const;
 
 private:
+    // Digits enough to give the centre back to the last bit held (at least a double's 17).
+    int FullDigits() const;
     // Raises the centre's precision to the working precision (never lowers it: no digit is lost).
     void KeepPrecision();
     // The grid spacing, 2 * half-extent / 512, into `spacing` (exact).

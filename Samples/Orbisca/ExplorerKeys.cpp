@@ -43,10 +43,7 @@ void OrbiscaApp::NextPalette() {
 
 void OrbiscaApp::NoteLocation() {
     // Every digit the view holds (for a double, the 17 that give it back); the form --view reads.
-    const ExactView shown = CurrentView();
-    const int digits = shown.FullDigits();
-    const std::string location =
-        shown.CentreReText(digits) + " " + shown.CentreImText(digits) + " " + shown.HalfExtentText(17);
+    const std::string location = CurrentView().LocationText();
     std::FILE* file = std::fopen(kLocationsFile, "ab");
     const bool written = file != nullptr && std::fputs((location + "\n").c_str(), file) >= 0;
     const bool closed = file != nullptr && std::fclose(file) == 0;
@@ -71,10 +68,7 @@ std::string OrbiscaApp::CurrentNotice() const {
 
 View OrbiscaApp::CurrentView() const {
     // The doubles may have been set directly since the exact view last changed.
-    if (centreX != view.CentreX() || centreY != view.CentreY() || halfExtentY != view.HalfExtent()) {
-        return ExactView(centreX, centreY, halfExtentY);
-    }
-    return view;
+    return DoublesShowView() ? view : ExactView(centreX, centreY, halfExtentY);
 }
 
 bool OrbiscaApp::GoBack() {

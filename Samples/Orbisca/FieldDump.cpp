@@ -23,10 +23,7 @@ void OrbiscaApp::DeInit() {
 }
 
 bool OrbiscaApp::WriteFieldDump(const std::string& path) const {
-    const ExactView shown = CurrentView();
-    const int digits = shown.FullDigits();
-    const std::string header = "orbisca-dump 1 " + shown.CentreReText(digits) + " " + shown.CentreImText(digits) + " " +
-                               shown.HalfExtentText(17) + " " +
+    const std::string header = "orbisca-dump 1 " + CurrentView().LocationText() + " " +
                                std::to_string(static_cast<long long>(field.iterationCount)) + "\n";
     std::vector<unsigned char> counts(static_cast<std::size_t>(PointField::kPoints) * 4);
     for (int i = 0; i < PointField::kPoints; ++i) {

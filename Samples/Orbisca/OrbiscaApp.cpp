@@ -66,10 +66,12 @@ void OrbiscaApp::ShowView(const ExactView& next) {
     halfExtentX = halfExtentY = view.HalfExtent();
 }
 
+bool OrbiscaApp::DoublesShowView() const {
+    return centreX == view.CentreX() && centreY == view.CentreY() && halfExtentY == view.HalfExtent();
+}
+
 void OrbiscaApp::AdoptDoubleView() {
-    if (centreX != view.CentreX() || centreY != view.CentreY() || halfExtentY != view.HalfExtent()) {
-        view = ExactView(centreX, centreY, halfExtentY);
-    }
+    if (!DoublesShowView()) view = ExactView(centreX, centreY, halfExtentY);
 }
 
 void OrbiscaApp::SetupFieldForView() {

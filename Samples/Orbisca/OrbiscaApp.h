@@ -177,4 +177,6 @@ private:
     void HomeView();
     // Takes the double view into the exact one where they differ (the doubles were set directly).
     void AdoptDoubleView();
+    // Whether the doubles are the exact view's roundings.
+    bool DoublesShowView() const;
 };

@@ -3,10 +3,9 @@
 
 PngFile::TextChunks PictureTextChunks(const ExactView& view, std::int64_t iterations, ColouringMode colouring,
                                       const std::string& palette) {
-    const int digits = view.FullDigits();
     return {{"Software", "Orbisca"},
             {"Orbisca.kernel", PointStorage::kKernelName},
-            {"Orbisca.centre", view.CentreReText(digits) + " " + view.CentreImText(digits)},
+            {"Orbisca.centre", view.CentreText()},
             {"Orbisca.halfExtent", view.HalfExtentText(17)},
             {"Orbisca.iterations", std::to_string(static_cast<long long>(iterations))},
             {"Orbisca.colouring", ColouringName(colouring)},
