@@ -105,7 +105,13 @@ int OrbiscaApp::RunIterationBudget() {
         if (field.CountsFull()) break;
         if (const std::size_t needed = field.DeepReferenceNeeded(); needed > 0) {
             KEZ_PROFILE_SCOPE("ReferenceOrbit");
-            field.DeepReference()->Extend(std::max(needed, kReferenceChunk));
+            ReferenceOrbit& deepReference = *field.DeepReference();
+            deepReference.Extend(std::max(needed, kReferenceChunk));
+            if (deepReference.HowItEnded() == ReferenceOrbit::End::kLengthBound) {
+                Console::Print("$2Warning: $0The reference orbit stops at %zu values, all the memory allows; points "
+                               "that run longer continue from its start and may lose detail finer than a double.",
+                               deepReference.Length());
+            }
             continue;
         }
         KEZ_PROFILE_SCOPE("IterateOrbisca");

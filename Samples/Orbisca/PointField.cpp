@@ -212,6 +212,22 @@ void PointField::StartDeepPoint(int row, int column) {
         deep->extended.dzRe[i] = start ? dcRe : FloatExp{};
         deep->extended.dzIm[i] = start ? dcIm : FloatExp{};
     }
+    // A point never rests at the reference's last value (the pass reads the value after it):
+    // where the reference ends at Z_1, the point continues there as a pass would take it on.
+    const ReferenceOrbit& reference = *view.reference;
+    if (start != 0 && reference.Ended() && reference.Length() - 1 == start) {
+        if (reference.KeepsDifferenceAtEnd()) {
+            deep->index[i] = reference.LoopStart();
+        } else {
+            deep->index[i] = 0;
+            deep->plain.dzRe[i] += reference.Pairs()[2 * start];
+            deep->plain.dzIm[i] += reference.Pairs()[2 * start + 1];
+            if (view.extended) {
+                deep->extended.dzRe[i] = deep->extended.dzRe[i] + reference.ExtendedPairs()[2 * start];
+                deep->extended.dzIm[i] = deep->extended.dzIm[i] + reference.ExtendedPairs()[2 * start + 1];
+            }
+        }
+    }
     // The grid keeps the nearest doubles of c and z (for the probe and the picture's tools).
     const double cRe = deep->referenceCRe + deep->plain.dcRe[i];
     const double cIm = deep->referenceCIm + deep->plain.dcIm[i];

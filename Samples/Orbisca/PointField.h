@@ -10,6 +10,7 @@
 #include "PointStorage.h"
 #include "Settling.h"
 #include "kernels/perturbation/DeepPoints.h"
+#include "kernels/perturbation/DeepStep.h"
 
 #include <cstdint>
 #include <memory>
@@ -129,6 +130,13 @@ private:
     void FinishDeepPass(int escaped);
     // The index of the reference's last value where it has ended; otherwise none is last.
     std::uint32_t DeepReferenceLast() const;
+    // The reference as the passes read it, with `pairs` as doubles or FloatExp.
+    template <class T>
+    deep_step::ReferenceValues<T> DeepReferenceValues(const T* pairs) const {
+        const ReferenceOrbit& reference = deep->Reference();
+        return {pairs, reference.EscapeMargins(), DeepReferenceLast(), reference.LoopStart(),
+                reference.KeepsDifferenceAtEnd()};
+    }
     bool deepField = false;
     std::unique_ptr<DeepPoints> deep;  // a deep field's points; kept for the next deep set-up
 };

@@ -2,6 +2,7 @@
 // escape counts are those of a direct iteration of the same c in MPFR at the zoom's bits + 64.
 // Every field here is thinned to a sample of points (the others marked escaped by hand), so that
 // the deepest views stay quick.
+#include "DeepFieldSetup.h"
 #include "OrbiscaApp.h"
 #include "input/Input.h"
 #include "support/ExactOrbit.h"
@@ -27,25 +28,41 @@ struct DeepCase {
     const char* re;
     const char* im;
     const char* half;
-    bool extended;          // below the doubles' range
-    bool referenceEscapes;  // the reference at the centre ends early
-    std::uint32_t steps;    // iterations run (in passes of the kernel)
+    bool extended;               // below the doubles' range
+    ReferenceOrbit::End end;     // how the reference at the centre ends
+    std::uint32_t steps;         // iterations run (in passes of the kernel)
+    std::size_t lengthBound = 0;  // the reference cut short at this many values (0: as the machine allows)
 };
 
 void PrintTo(const DeepCase& deepCase, std::ostream* out) { *out << deepCase.name; }
 
+using End = ReferenceOrbit::End;
+
 // Around c = i (whose orbit falls on a repelling cycle) points escape after a few hundred steps
 // at any depth. A centre off i escapes too, so its reference ends early and the points that
-// outlive it continue from its start; the centre i itself never escapes. Beside the period-20
-// minibrot at -1.99990000551853827867722..., the orbits of the points near it pass close to 0
-// every 20 steps while the reference's (outside it) does not: there they continue from the
-// reference's start.
+// outlive it continue from its start; the centre i itself falls on a cycle of exact values, so
+// its reference is periodic. Beside the period-20 minibrot at -1.99990000551853827867722...,
+// the orbits of the points near it pass close to 0 every 20 steps while the reference's (outside
+// it) does not: there they continue from the reference's start. At the tip -2 the reference is
+// 0, -2, 2, 2, ...: it lies on the escape circle for ever, and the points beside it follow it
+// with differences far below what a double resolves of 2. Far out, the reference ends at Z_1,
+// where the batched kernel's points start. A reference cut short (at c = i, and
+// at the minibrot's nucleus, where it settles on its cycle) still serves points that run far past
+// the cut, since it ends on a repeat.
 const DeepCase kCases[] = {
-    {"OffI_1em20", "5e-21", "1.000000000000000000002", "1e-20", false, true, 2400},
-    {"AtI_1em60", "0", "1", "1e-60", false, false, 2400},
-    {"OffI_1em280", "-4e-280", "1", "1e-280", false, true, 2400},
-    {"OffI_1em600_extended", "2e-600", "1", "1e-600", true, true, 2400},
-    {"BesideMinibrot_1em15", "-1.99990000551853767867722495218", "1e-16", "1e-15", false, true, 1800},
+    {"OffI_1em20", "5e-21", "1.000000000000000000002", "1e-20", false, End::kEscaped, 2400},
+    {"AtI_1em60", "0", "1", "1e-60", false, End::kPeriodic, 2400},
+    {"OffI_1em280", "-4e-280", "1", "1e-280", false, End::kEscaped, 2400},
+    {"OffI_1em600_extended", "2e-600", "1", "1e-600", true, End::kEscaped, 2400},
+    {"BesideMinibrot_1em15", "-1.99990000551853767867722495218", "1e-16", "1e-15", false, End::kEscaped, 1800},
+    {"Tip_1em11", "-2", "0", "1e-11", false, End::kPeriodic, 1200},
+    {"Tip_1em20", "-2", "0", "1e-20", false, End::kPeriodic, 1200},
+    {"Tip_1em200", "-2", "0", "1e-200", false, End::kPeriodic, 1200},
+    {"Tip_1em400_extended", "-2", "0", "1e-400", true, End::kPeriodic, 1200},
+    {"FarOut_1em20", "4.5", "0.5", "1e-20", false, End::kEscaped, 60},
+    {"AtICutShort_1em60", "0", "1", "1e-60", false, End::kPeriodic, 2400, 100},
+    {"AtNucleusCutShort_6em16", "-1.99990000551853827867722495218047294", "0", "6e-16", false, End::kPeriodic, 12000,
+     1010},
 };
 
 class DeepZoomTest : public ::testing::TestWithParam<DeepCase> {
@@ -60,6 +77,11 @@ protected:
         ASSERT_TRUE(ExactView::FromText(re, im, half, view, error)) << error;
         app.ShowView(view);
         app.SetupFieldForView();
+        if (const std::size_t bound = GetParam().lengthBound) {
+            app.reference = std::make_shared<ReferenceOrbit>(view.Re(), view.Im(), view.WorkingPrecision() + 64,
+                                                             view.NeedsExtendedExponent(), bound);
+            SetupDeepFieldOver(app.field, app.view, app.reference);
+        }
     }
     // Leaves only the points at rows and columns 15, 45, ..., 495 live.
     void ThinToSample() {
@@ -87,7 +109,10 @@ protected:
         // The zoom's bits (those of the grid spacing, half / 256) and 64 more.
         const int decimalExponent = std::atoi(std::strchr(half, 'e') + 1);
         const mpfr_prec_t bits = static_cast<mpfr_prec_t>(-decimalExponent * 3.33 + 8 + 64 + 8);
-        Exact h(half, 53), cRe(re, bits + 64), cIm(im, bits + 64), step(bits + 64);
+        // c itself exactly as the view's grid has it (a point at -2 + i y lies on the escape circle
+        // after one step, so a rounding of c by 2^-200 would move its count).
+        const mpfr_prec_t cBits = bits + 256;
+        Exact h(half, 53), cRe(re, cBits), cIm(im, cBits), step(cBits);
         // c = centre + (position - 256) * 2h / 512
         mpfr_mul_si(step.value, h.value, column - kSide / 2, MPFR_RNDN);
         mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
@@ -112,7 +137,7 @@ TEST_P(DeepZoomTest, EscapeCountsAreThoseOfExactArithmetic) {
     const std::uint32_t passes = view.steps / PointStorage::kStepsPerPass;
     RunPasses(passes);
     const ReferenceOrbit& reference = *app.field.DeepReference();
-    EXPECT_EQ(reference.Ended(), view.referenceEscapes) << reference.Length();
+    EXPECT_EQ(reference.HowItEnded(), view.end) << reference.Length();
     int escaped = 0, outlivedReference = 0;
     for (int i = 0; i < PointField::kPoints; ++i) {
         if (!IsSample(i)) continue;
@@ -126,10 +151,10 @@ TEST_P(DeepZoomTest, EscapeCountsAreThoseOfExactArithmetic) {
         EXPECT_EQ(count, expected) << "point " << i << " (column " << i % kSide << ", row " << i / kSide << ")";
         escaped += 1;
         const std::uint64_t steps = (expected & PointField::kCountMask) * PointStorage::kStepsPerPass;
-        if (reference.Ended() && steps > reference.Length()) outlivedReference += 1;
+        if (reference.Ended() && steps + 1 >= reference.Length()) outlivedReference += 1;  // reached its last value
     }
     EXPECT_GT(escaped, 200) << "most of the sample escapes";
-    if (view.referenceEscapes) {
+    if (view.end != End::kNone) {
         EXPECT_GT(outlivedReference, 0) << "some points outlive the reference";
     }
 }
@@ -158,8 +183,8 @@ TEST_P(DeepZoomTest, APanKeepsTheReferenceAndThePoints) {
     RunPasses(passes);
     // Compare in the moved view: its centre is the old one moved by (5, -3) spacings.
     auto shifted = [&](const char* decimal, int by) {
-        Exact value(decimal, 4000), step(view.half, 53);
-        mpfr_mul_si(step.value, step.value, by, MPFR_RNDN);
+        Exact value(decimal, 4000), half(view.half, 53), step(4000);
+        mpfr_mul_si(step.value, half.value, by, MPFR_RNDN);
         mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
         mpfr_add(value.value, value.value, step.value, MPFR_RNDN);
         char* text = nullptr;

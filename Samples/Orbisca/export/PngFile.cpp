@@ -1,34 +1,99 @@
-// The PNG writer: signature, IHDR, tEXt chunks, IDAT chunks from one deflate stream of the
-// filtered rows (filter 0), IEND.
+// The PNG writer, on libpng. libpng reports its errors by longjmp: every call into it stands in
+// a function of its own whose frame holds nothing that needs destroying.
 #include "PngFile.h"
 
-#include <cerrno>
-#include <cstring>
+#include <png.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 16;
+// Where libpng's write failed: the system's reason, kept by the write function.
+struct WriteState {
+    std::FILE* file;
+    int error;
+    char message[160];
+};
 
-void PutWord(std::uint8_t* at, std::uint32_t value) {
-    at[0] = static_cast<std::uint8_t>(value >> 24);
-    at[1] = static_cast<std::uint8_t>(value >> 16);
-    at[2] = static_cast<std::uint8_t>(value >> 8);
-    at[3] = static_cast<std::uint8_t>(value);
+void WriteData(png_structp png, png_bytep data, png_size_t length) {
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, state->file) != length) {
+        state->error = errno != 0 ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+void FlushData(png_structp png) {
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    if (std::fflush(state->file) != 0) {
+        state->error = errno;
+        png_error(png, "write failed");
+    }
+}
+
+void OnError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    if (state != nullptr && state->error == 0) std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+bool WriteHeader(png_structp png, png_infop info, std::uint32_t width, std::uint32_t height, png_text* text,
+                 int textCount) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (textCount > 0) png_set_text(png, info, text, textCount);
+    // The fastest compression and no filtering: an export of hundreds of megapixels would
+    // otherwise spend seconds compressing, for files only about half the size.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    return true;
+}
+
+bool WriteRow(png_structp png, png_bytep row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_write_row(png, row);
+    return true;
+}
+
+bool WriteEnd(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_write_end(png, info);
+    return true;
+}
+
+std::string Reason(const WriteState* state) {
+    return state->error != 0 ? std::strerror(state->error) : state->message;
 }
 
 }  // namespace
 
-PngFile::~PngFile() {
-    if (streamOpen) deflateEnd(&stream);
-    Discard();
+PngFile::~PngFile() { Discard(); }
+
+void PngFile::EndLibpng() {
+    if (png == nullptr) return;
+    delete static_cast<WriteState*>(png_get_io_ptr(png));
+    png_destroy_write_struct(&png, &info);
+    png = nullptr;
+    info = nullptr;
 }
 
 void PngFile::Discard() {
-    if (file == nullptr) return;
-    std::fclose(file);
+    EndLibpng();
+    if (file != nullptr) std::fclose(file);
     file = nullptr;
-    std::remove(partPath.c_str());
+    if (!partPath.empty()) ::unlink(partPath.c_str());
+    partPath.clear();
 }
 
 bool PngFile::Fail(const std::string& why) {
@@ -37,96 +102,87 @@ bool PngFile::Fail(const std::string& why) {
     return false;
 }
 
-bool PngFile::WriteChunk(const char type[4], const std::uint8_t* data, std::size_t length) {
-    std::uint8_t head[8];
-    PutWord(head, static_cast<std::uint32_t>(length));
-    std::memcpy(head + 4, type, 4);
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    if (length > 0) crc = crc32(crc, data, static_cast<uInt>(length));
-    std::uint8_t tail[4];
-    PutWord(tail, static_cast<std::uint32_t>(crc));
-    if (std::fwrite(head, 1, 8, file) != 8 || (length > 0 && std::fwrite(data, 1, length, file) != length) ||
-        std::fwrite(tail, 1, 4, file) != 4) {
-        return Fail(std::strerror(errno));
-    }
-    return true;
-}
-
 bool PngFile::Start(const std::string& path, std::uint32_t pictureWidth, std::uint32_t pictureHeight,
                     const TextChunks& text) {
+    Discard();
+    complete = nameTaken = false;
     if (pictureWidth == 0 || pictureHeight == 0 || pictureWidth > (1u << 24) || pictureHeight > (1u << 24)) {
         return Fail("no picture of that size");
     }
     finalPath = path;
-    partPath = path + ".part";
     width = pictureWidth;
     height = pictureHeight;
-    file = std::fopen(partPath.c_str(), "wb");
-    if (file == nullptr) return Fail(std::strerror(errno));
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (std::fwrite(kSignature, 1, 8, file) != 8) return Fail(std::strerror(errno));
-    std::uint8_t header[13] = {};
-    PutWord(header, width);
-    PutWord(header + 4, height);
-    header[8] = 8;  // bits per sample
-    header[9] = 2;  // RGB
-    if (!WriteChunk("IHDR", header, sizeof header)) return false;
-    for (const auto& [keyword, value] : text) {
-        std::string body = keyword;
-        body.push_back('\0');
-        body += value;
-        if (!WriteChunk("tEXt", reinterpret_cast<const std::uint8_t*>(body.data()), body.size())) return false;
+    rowsAdded = 0;
+    // mkstemps creates the name with O_CREAT | O_EXCL: it never opens a file or link that is there.
+    std::string name = path + "." + std::to_string(::getpid()) + "-XXXXXX.part";
+    const int descriptor = ::mkstemps(name.data(), 5);
+    if (descriptor < 0) return Fail(std::strerror(errno));
+    partPath = name;
+    // mkstemps makes the file private; a picture gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
+    file = ::fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        ::close(descriptor);
+        return Fail(std::strerror(errno));
     }
-    // The fastest compression: an export of hundreds of megapixels would otherwise spend seconds
-    // compressing, for files only about half the size.
-    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) return Fail("the compressor could not start");
-    streamOpen = true;
-    row.resize(1 + static_cast<std::size_t>(width) * 3);
-    compressed.resize(kChunkSize);
-    return true;
-}
-
-bool PngFile::Deflate(const std::uint8_t* data, std::size_t length, int flush) {
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = static_cast<uInt>(length);
-    do {
-        stream.next_out = compressed.data();
-        stream.avail_out = static_cast<uInt>(compressed.size());
-        const int result = deflate(&stream, flush);
-        if (result == Z_STREAM_ERROR) return Fail("the compressor failed");
-        const std::size_t produced = compressed.size() - stream.avail_out;
-        if (produced > 0 && !WriteChunk("IDAT", compressed.data(), produced)) return false;
-        if (result == Z_STREAM_END) break;
-    } while (stream.avail_out == 0 || (flush == Z_FINISH));
+    png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (png != nullptr) info = png_create_info_struct(png);
+    if (png == nullptr || info == nullptr) return Fail("out of memory");
+    auto* state = new WriteState{file, 0, {}};
+    png_set_write_fn(png, state, WriteData, FlushData);
+    std::vector<png_text> chunks(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        chunks[k].compression = PNG_TEXT_COMPRESSION_NONE;
+        chunks[k].key = const_cast<char*>(text[k].first.c_str());
+        chunks[k].text = const_cast<char*>(text[k].second.c_str());
+        chunks[k].text_length = text[k].second.size();
+    }
+    if (!WriteHeader(png, info, width, height, chunks.data(), static_cast<int>(chunks.size()))) {
+        return Fail(Reason(state));
+    }
+    row.resize(static_cast<std::size_t>(width) * 3);
     return true;
 }
 
 bool PngFile::AddRow(const std::uint32_t* pixels) {
-    if (file == nullptr || rowsAdded == height) return Fail(file == nullptr ? error : "more rows than the picture has");
-    row[0] = 0;  // no filter
+    if (png == nullptr) return Fail(error.empty() ? "the file was not started" : error);
+    if (rowsAdded == height) return Fail("more rows than the picture has");
     for (std::uint32_t x = 0; x < width; ++x) {
-        row[1 + 3 * x] = static_cast<std::uint8_t>(pixels[x] >> 16);
-        row[2 + 3 * x] = static_cast<std::uint8_t>(pixels[x] >> 8);
-        row[3 + 3 * x] = static_cast<std::uint8_t>(pixels[x]);
+        row[3 * x] = static_cast<std::uint8_t>(pixels[x] >> 16);
+        row[3 * x + 1] = static_cast<std::uint8_t>(pixels[x] >> 8);
+        row[3 * x + 2] = static_cast<std::uint8_t>(pixels[x]);
     }
     rowsAdded += 1;
-    return Deflate(row.data(), row.size(), Z_NO_FLUSH);
+    if (!WriteRow(png, row.data())) return Fail(Reason(static_cast<WriteState*>(png_get_io_ptr(png))));
+    return true;
 }
 
 bool PngFile::Finish() {
-    if (file == nullptr) return false;
+    if (png == nullptr) return false;
     if (rowsAdded != height) return Fail("the picture is not complete");
-    if (!Deflate(nullptr, 0, Z_FINISH)) return false;
-    deflateEnd(&stream);
-    streamOpen = false;
-    if (!WriteChunk("IEND", nullptr, 0)) return false;
+    if (!WriteEnd(png, info)) return Fail(Reason(static_cast<WriteState*>(png_get_io_ptr(png))));
+    EndLibpng();
     if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) return Fail(std::strerror(errno));
     const bool closed = std::fclose(file) == 0;
-    const int closeError = errno;
     file = nullptr;
-    // The name is taken by a link, which fails where the name exists; the temporary name goes.
-    const bool named = closed && ::link(partPath.c_str(), finalPath.c_str()) == 0;
-    if (!named) error = std::strerror(closed ? errno : closeError);
-    std::remove(partPath.c_str());
-    return named;
+    if (!closed) return Fail(std::strerror(errno));
+    complete = true;
+    return NameAs(finalPath);
+}
+
+bool PngFile::NameAs(const std::string& path) {
+    if (!complete || partPath.empty()) return false;
+    // A link fails where the name exists in any form, a dangling link included.
+    if (::link(partPath.c_str(), path.c_str()) != 0) {
+        nameTaken = errno == EEXIST;
+        error = nameTaken ? path + " exists; nothing is overwritten" : std::strerror(errno);
+        return false;
+    }
+    nameTaken = false;
+    finalPath = path;
+    ::unlink(partPath.c_str());
+    partPath.clear();
+    return true;
 }

@@ -14,6 +14,12 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+constexpr int kLastPictureNumber = 99999;
+
+}  // namespace
+
 PngFile::TextChunks OrbiscaApp::PictureText() const {
     return PictureTextChunks(CurrentView(), field.iterationCount, colouring, explorerSettings.palette);
 }
@@ -27,26 +33,43 @@ std::string OrbiscaApp::SavePicture() {
         ShowNotice("the picture could not be saved");
         return std::string();
     }
-    std::string error = "every name is taken";
-    for (int number = 1; number <= 99999; ++number) {
+    // The picture is written once, then named with the first free number; a name that another
+    // writer takes meanwhile (or a link that stands there, even a dangling one) moves it on.
+    auto numbered = [](int number) {
         char path[64];
         std::snprintf(path, sizeof path, "%s/orbisca-%04d.png", kPicturesFolder, number);
-        if (::access(path, F_OK) == 0) continue;
+        return std::string(path);
+    };
+    // Free: nothing there, not even a dangling link; a folder that cannot be read says why.
+    std::string error = "every name is taken";
+    auto isFree = [&error](const std::string& path) {
+        struct stat existing {};
+        if (::lstat(path.c_str(), &existing) == 0) return false;
+        if (errno != ENOENT) error = std::strerror(errno);
+        return errno == ENOENT;
+    };
+    int number = 1;
+    while (number <= kLastPictureNumber && !isFree(numbered(number)) && error == "every name is taken") number += 1;
+    if (number <= kLastPictureNumber && isFree(numbered(number))) {
         PngFile png;
         kez::TextureLock view = fieldTexture->BeginDraw();
-        bool written = png.Start(path, static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height),
-                                 PictureText());
+        bool written = png.Start(numbered(number), static_cast<std::uint32_t>(view.width),
+                                 static_cast<std::uint32_t>(view.height), PictureText());
         for (std::int32_t y = 0; written && y < view.height; ++y) {
             written = png.AddRow(reinterpret_cast<const std::uint32_t*>(view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch));
         }
         fieldTexture->EndDraw();
-        if (written && png.Finish()) {
-            Console::Print("Picture saved to %s.", path);
-            ShowNotice(std::string("picture saved to ") + path);
+        bool named = written && png.Finish();
+        while (!named && png.NameTaken() && ++number <= kLastPictureNumber) {
+            if (isFree(numbered(number))) named = png.NameAs(numbered(number));
+        }
+        if (named) {
+            const std::string path = numbered(number);
+            Console::Print("Picture saved to %s.", path.c_str());
+            ShowNotice("picture saved to " + path);
             return path;
         }
-        error = png.Error();
-        if (::access(path, F_OK) != 0) break;  // not a name taken meanwhile: a real failure
+        if (!png.NameTaken()) error = png.Error();
     }
     Console::Print("$3Error:$0 The picture could not be saved in %s (%s).", kPicturesFolder, error.c_str());
     ShowNotice("the picture could not be saved");

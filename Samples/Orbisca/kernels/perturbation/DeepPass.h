@@ -7,6 +7,7 @@
 // Either splits the list over the workers where it is long enough to pay.
 #pragma once
 
+#include "DeepStep.h"
 #include "FloatExp.h"
 
 #include <omp.h>
@@ -32,7 +33,11 @@ struct DeepPassArgs {
     double* leavingZIm;
     const double* reference;
     const FloatExp* extendedReference;
-    std::uint32_t referenceLast;  // see deep_step::ReferenceValues
+    const FloatExp* escapeMargins;
+    // See deep_step::ReferenceValues.
+    std::uint32_t referenceLast;
+    std::uint32_t referenceLoopStart;
+    bool referenceKeepsDifference;
     int steps;
 };
 
@@ -52,12 +57,20 @@ namespace {
 // Lists longer than this many points are split over the workers.
 constexpr int kParallelPoints = 4096;
 
-// Finishes the pass of the point at list position p with final z: its count, and where it
-// escaped its flag, its leave flag and its z. Returns 1 for an escape.
+// Finishes the pass of the point at list position p with final z (its difference and index
+// already stored): its count, and where it escaped its flag, its leave flag and its z. Returns 1
+// for an escape.
 inline int Finish(const DeepPassArgs& args, int p, double zRe, double zIm) {
     const std::size_t i = static_cast<std::size_t>(args.list[p]);
     std::uint32_t count = args.counts[i] + 1;
-    const bool escaped = !(zIm * zIm + zRe * zRe < 4.0);
+    const std::uint32_t n = args.index[i];
+    const bool escaped =
+        args.extendedReference
+            ? deep_step::Escaped(zRe, zIm,
+                                 deep_step::ReferenceValues<FloatExp>{args.extendedReference, args.escapeMargins, 0, 0, false},
+                                 n, args.extendedDzRe[i], args.extendedDzIm[i])
+            : deep_step::Escaped(zRe, zIm, deep_step::ReferenceValues<double>{args.reference, args.escapeMargins, 0, 0, false},
+                                 n, args.dzRe[i], args.dzIm[i]);
     if (escaped) {
         count |= 0x80000000u;
         args.leavingZRe[p] = zRe;
@@ -84,6 +97,18 @@ inline __attribute__((always_inline)) bool AnyLane(const typename Lanes<W>::Bits
     std::memcpy(&set, &bytes, W);
     return set != 0;
 }
+
+// The reference's end as lanes: its last index, where a lane there continues, and whether it
+// restarts from the reference's start (all ones) or keeps its difference (zeros).
+template <int W>
+struct ReferenceEnds {
+    using Bits = typename Lanes<W>::Bits;
+    Bits last, loopStart, restart;
+    explicit ReferenceEnds(const DeepPassArgs& args)
+        : last(Bits{} + static_cast<std::int64_t>(args.referenceLast)),
+          loopStart(Bits{} + static_cast<std::int64_t>(args.referenceLoopStart)),
+          restart(Bits{} + (args.referenceKeepsDifference ? std::int64_t{0} : std::int64_t{-1})) {}
+};
 
 // W points of the list in vectors, with their places in the grid. Where every lane is at the
 // same index of the reference (`uniform`, as points that started together are until one of them
@@ -125,7 +150,7 @@ struct LaneGroup {
         }
     }
     // One step of every lane, rebasing the lanes that need it.
-    inline __attribute__((always_inline)) void Step(const DeepPassArgs& args, const Bits& last) {
+    inline __attribute__((always_inline)) void Step(const DeepPassArgs& args, const ReferenceEnds<W>& ends) {
         const Real aRe = referenceRe * 2.0 + dzRe, aIm = referenceIm * 2.0 + dzIm;
         const Real nextRe = (aRe * dzRe - aIm * dzIm) + dcRe;
         const Real nextIm = (aRe * dzIm + aIm * dzRe) + dcIm;
@@ -141,14 +166,19 @@ struct LaneGroup {
         }
         zRe = referenceRe + nextRe;
         zIm = referenceIm + nextIm;
-        const Bits rebase = reinterpret_cast<Bits>(zRe * zRe + zIm * zIm < nextRe * nextRe + nextIm * nextIm) | (n == last);
-        if (__builtin_expect(!AnyLane<W>(rebase), 1)) {
+        const Bits closer = reinterpret_cast<Bits>(zRe * zRe + zIm * zIm < nextRe * nextRe + nextIm * nextIm);
+        const Bits atLast = n == ends.last;
+        if (__builtin_expect(!AnyLane<W>(closer | atLast), 1)) {
             dzRe = nextRe;
             dzIm = nextIm;
             return;
         }
+        // A lane at the last value continues from the loop's start, and from the reference's
+        // start with its whole z where the end keeps no difference (ends.restart all ones).
+        const Bits rebase = closer | (atLast & ends.restart);
         dzRe = reinterpret_cast<Real>((reinterpret_cast<Bits>(zRe) & rebase) | (reinterpret_cast<Bits>(nextRe) & ~rebase));
         dzIm = reinterpret_cast<Real>((reinterpret_cast<Bits>(zIm) & rebase) | (reinterpret_cast<Bits>(nextIm) & ~rebase));
+        n = (ends.loopStart & atLast) | (n & ~atLast);
         n &= ~rebase;
         FetchReference(args);  // Z_0 = 0 for the lanes that rebased
     }
@@ -169,13 +199,12 @@ struct LaneGroup {
 // steps interleaved so that the groups' chains of operations overlap. Returns how many escaped.
 template <int W, int U>
 inline int AdvanceLanes(const DeepPassArgs& args, int at, int end) {
-    using Bits = typename Lanes<W>::Bits;
     LaneGroup<W> groups[U];
     for (int u = 0; u < U; ++u) groups[u].Load(args, at + u * W, end);
-    const Bits last = Bits{} + static_cast<std::int64_t>(args.referenceLast);
+    const ReferenceEnds<W> ends(args);
     for (int step = 0; step < args.steps; ++step) {
 #pragma GCC unroll 4
-        for (int u = 0; u < U; ++u) groups[u].Step(args, last);
+        for (int u = 0; u < U; ++u) groups[u].Step(args, ends);
     }
     int escaped = 0;
     for (int u = 0; u < U; ++u) escaped += groups[u].Store(args, at + u * W);

@@ -8,7 +8,9 @@ namespace {
 
 // The FloatExp pass, one point at a time.
 int ExtendedRange(const DeepPassArgs& args, int begin, int end) {
-    const deep_step::ReferenceValues<FloatExp> reference{args.extendedReference, args.referenceLast};
+    const deep_step::ReferenceValues<FloatExp> reference{args.extendedReference, args.escapeMargins,
+                                                         args.referenceLast, args.referenceLoopStart,
+                                                         args.referenceKeepsDifference};
     auto advance = [&](int p) {
         const std::size_t i = static_cast<std::size_t>(args.list[p]);
         double zRe = 0, zIm = 0;
@@ -49,7 +51,10 @@ void PointField::IterateDeep() {
                             deepPoints.leavingZIm.data(),
                             reference.Pairs(),
                             extended ? reference.ExtendedPairs() : nullptr,
+                            reference.EscapeMargins(),
                             DeepReferenceLast(),
+                            reference.LoopStart(),
+                            reference.KeepsDifferenceAtEnd(),
                             PointStorage::kStepsPerPass};
     const int escaped = extended ? ExtendedRange(args, first, kPoints) : ChosenDeepPass()(args, first, kPoints);
     FinishDeepPass(escaped);

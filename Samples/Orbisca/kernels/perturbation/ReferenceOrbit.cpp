@@ -1,43 +1,94 @@
 // The reference orbit in MPFR.
 #include "ReferenceOrbit.h"
 
-ReferenceOrbit::ReferenceOrbit(mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_prec_t bits, bool extended)
-    : extendedWanted(extended) {
-    for (mpfr_ptr value : {c[0], c[1], z[0], z[1], work[0], work[1], work[2]}) mpfr_init2(value, bits);
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+FloatExp ToFloatExp(mpfr_srcptr value) {
+    long exponent = 0;
+    const double mantissa = mpfr_get_d_2exp(&exponent, value, MPFR_RNDN);
+    return FloatExp::Of(mantissa, exponent);
+}
+
+}  // namespace
+
+std::size_t ReferenceOrbit::LengthBoundForMemory(bool extended) {
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    const std::size_t memory = pages > 0 && pageSize > 0
+                                   ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize)
+                                   : std::size_t{1} << 32;
+    // Doubles and margin, FloatExp pairs where extended; twice that while a vector grows.
+    const std::size_t bytesPerValue = 2 * (2 * sizeof(double) + sizeof(FloatExp) + (extended ? 2 * sizeof(FloatExp) : 0));
+    return std::min<std::size_t>(memory / 4 / bytesPerValue, 0xFFFFFFFEu);
+}
+
+ReferenceOrbit::ReferenceOrbit(mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_prec_t bits, bool extended,
+                               std::size_t lengthBound)
+    : lengthBound(lengthBound >= 2 ? lengthBound : LengthBoundForMemory(extended)), extendedWanted(extended) {
+    for (mpfr_ptr value : {c[0], c[1], z[0], z[1], square[0], square[1], work[0], work[1], cycleZ[0], cycleZ[1]}) {
+        mpfr_init2(value, bits);
+    }
     mpfr_set(c[0], cRe, MPFR_RNDN);
     mpfr_set(c[1], cIm, MPFR_RNDN);
     mpfr_set_zero(z[0], 1);
     mpfr_set_zero(z[1], 1);
+    mpfr_set_zero(cycleZ[0], 1);
+    mpfr_set_zero(cycleZ[1], 1);
     Store();
+    Extend(1);
 }
 
 ReferenceOrbit::~ReferenceOrbit() {
-    for (mpfr_ptr value : {c[0], c[1], z[0], z[1], work[0], work[1], work[2]}) mpfr_clear(value);
+    for (mpfr_ptr value : {c[0], c[1], z[0], z[1], square[0], square[1], work[0], work[1], cycleZ[0], cycleZ[1]}) {
+        mpfr_clear(value);
+    }
 }
 
 void ReferenceOrbit::Store() {
-    const double re = mpfr_get_d(z[0], MPFR_RNDN), im = mpfr_get_d(z[1], MPFR_RNDN);
-    pairs.push_back(re);
-    pairs.push_back(im);
+    pairs.push_back(mpfr_get_d(z[0], MPFR_RNDN));
+    pairs.push_back(mpfr_get_d(z[1], MPFR_RNDN));
     if (extendedWanted) {
-        for (mpfr_srcptr part : {z[0], z[1]}) {
-            long exponent = 0;
-            const double mantissa = mpfr_get_d_2exp(&exponent, part, MPFR_RNDN);
-            extendedPairs.push_back(FloatExp::Of(mantissa, exponent));
-        }
+        extendedPairs.push_back(ToFloatExp(z[0]));
+        extendedPairs.push_back(ToFloatExp(z[1]));
     }
-    if (!(re * re + im * im < 4.0) || Length() >= kMaxLength) ended = true;
+    mpfr_sqr(square[0], z[0], MPFR_RNDN);
+    mpfr_sqr(square[1], z[1], MPFR_RNDN);
+    mpfr_add(work[0], square[0], square[1], MPFR_RNDN);
+    mpfr_sub_ui(work[0], work[0], 4, MPFR_RNDN);
+    escapeMargins.push_back(ToFloatExp(work[0]));
+    const std::size_t at = Length() - 1;
+    if (mpfr_nan_p(work[0]) || mpfr_cmp_ui(work[0], 12) >= 0) {
+        end = End::kEscaped;
+    } else if (at > 0 && Repeats()) {
+        end = End::kPeriodic;
+        loopStart = static_cast<std::uint32_t>(cycleAt);
+    } else if (Length() >= lengthBound) {
+        end = End::kLengthBound;
+    }
+}
+
+bool ReferenceOrbit::Repeats() {
+    const std::size_t at = Length() - 1;
+    if (mpfr_equal_p(z[0], cycleZ[0]) && mpfr_equal_p(z[1], cycleZ[1])) return true;
+    if (at - cycleAt == cycleWindow) {
+        mpfr_set(cycleZ[0], z[0], MPFR_RNDN);
+        mpfr_set(cycleZ[1], z[1], MPFR_RNDN);
+        cycleAt = at;
+        cycleWindow *= 2;
+    }
+    return false;
 }
 
 void ReferenceOrbit::Extend(std::size_t count) {
-    for (std::size_t k = 0; k < count && !ended; ++k) {
-        // re' = re^2 - im^2 + cRe, im' = 2 re im + cIm
-        mpfr_sqr(work[0], z[0], MPFR_RNDN);
-        mpfr_sqr(work[1], z[1], MPFR_RNDN);
-        mpfr_mul(work[2], z[0], z[1], MPFR_RNDN);
-        mpfr_sub(z[0], work[0], work[1], MPFR_RNDN);
+    for (std::size_t k = 0; k < count && !Ended(); ++k) {
+        // re' = re^2 - im^2 + cRe, im' = 2 re im + cIm, with the squares Store left.
+        mpfr_mul(work[1], z[0], z[1], MPFR_RNDN);
+        mpfr_sub(z[0], square[0], square[1], MPFR_RNDN);
         mpfr_add(z[0], z[0], c[0], MPFR_RNDN);
-        mpfr_mul_2ui(z[1], work[2], 1, MPFR_RNDN);
+        mpfr_mul_2ui(z[1], work[1], 1, MPFR_RNDN);
         mpfr_add(z[1], z[1], c[1], MPFR_RNDN);
         Store();
     }

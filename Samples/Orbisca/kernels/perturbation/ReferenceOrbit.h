@@ -1,9 +1,21 @@
 // The reference orbit of a deep view: Z_0 = 0, Z_{n+1} = Z_n^2 + C, computed in MPFR at the
 // precision the view's depth needs and kept as doubles (and, for views below the doubles' range,
-// as FloatExp as well), for the points that follow it as small differences. It is computed a
+// as FloatExp as well), for the points that follow it as small differences. Each value also
+// keeps |Z_n|^2 - 4 as MPFR computed it, so that a point's escape can be decided as exact
+// arithmetic would where its rounded z lies on the escape circle (DeepStep.h). It is computed a
 // piece at a time, as the passes come to need it, so that no frame waits for the whole of it.
-// It ends at its first value outside the escape radius, or at kMaxLength values (the points that
-// reach either end continue from its start).
+//
+// How it ends, and what a point that reaches its last value does then:
+// - kEscaped: the last value has |Z|^2 >= 16. A point still inside the escape circle there has
+//   |dz| = |z - Z| > 2 > |z|, so the rebasing rule has already taken it back to the start; only
+//   points that escaped anyway reach the end and continue from the start with their whole z.
+// - kPeriodic: the last value equals, bit for bit, an earlier one (found with Brent's method, as
+//   the kernels find cycles). Every value after it would repeat the values after that one, so a
+//   point continues from there with its difference unchanged: nothing is lost, however long it
+//   runs. This is how the orbits at -2, at c = i and at the nucleus of a minibrot end.
+// - kLengthBound: neither happened within the values the machine's memory allows (a quarter of
+//   it). The points that reach the end continue from the start with their whole z, which costs
+//   them the detail finer than a double resolves around it.
 #pragma once
 
 #include "FloatExp.h"
@@ -16,11 +28,16 @@
 
 class ReferenceOrbit {
 public:
-    // Beyond this the reference is not extended (16 MB of doubles; 48 MB with FloatExp).
-    static constexpr std::size_t kMaxLength = std::size_t{1} << 20;
+    enum class End { kNone, kEscaped, kPeriodic, kLengthBound };
+
+    // The most values a reference keeps on this machine (for FloatExp values too where
+    // `extended`): a quarter of the physical memory, and fewer than a 32-bit index counts.
+    static std::size_t LengthBoundForMemory(bool extended);
 
     // The orbit of C = (cRe, cIm) at `bits` of precision; `extended` keeps FloatExp values too.
-    ReferenceOrbit(mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_prec_t bits, bool extended);
+    // Z_0 and Z_1 are computed at once, so that an orbit that ends at Z_1 is known to have ended.
+    // `lengthBound` (at least 2) replaces the memory's bound where it is given.
+    ReferenceOrbit(mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_prec_t bits, bool extended, std::size_t lengthBound = 0);
     ~ReferenceOrbit();
     ReferenceOrbit(const ReferenceOrbit&) = delete;
     ReferenceOrbit& operator=(const ReferenceOrbit&) = delete;
@@ -29,12 +46,19 @@ public:
     void Extend(std::size_t count);
     // Values Z_0 .. Z_{Length()-1} are there.
     std::size_t Length() const { return pairs.size() / 2; }
-    // No value will follow: the last one escaped, or the length reached kMaxLength.
-    bool Ended() const { return ended; }
+    // No value will follow, and why.
+    bool Ended() const { return end != End::kNone; }
+    End HowItEnded() const { return end; }
+    // Where a point at the last value continues: the earlier equal value of a periodic orbit
+    // (keeping its difference), otherwise the start (with its whole z).
+    std::uint32_t LoopStart() const { return loopStart; }
+    bool KeepsDifferenceAtEnd() const { return end == End::kPeriodic; }
 
     // Z_n as doubles, re and im side by side; and as FloatExp where `extended`.
     const double* Pairs() const { return pairs.data(); }
     const FloatExp* ExtendedPairs() const { return extendedPairs.data(); }
+    // |Z_n|^2 - 4, rounded from MPFR's value.
+    const FloatExp* EscapeMargins() const { return escapeMargins.data(); }
     bool Extended() const { return extendedWanted; }
 
     mpfr_srcptr CRe() const { return c[0]; }
@@ -42,14 +66,24 @@ public:
     mpfr_prec_t Precision() const { return mpfr_get_prec(c[0]); }
 
 private:
-    // Appends the current z to the stored values and marks the end where it has come.
+    // Appends the current z to the stored values, leaves its squares in square[] for the next
+    // step, and marks the end where it has come.
     void Store();
+    // Brent's method on the exact values: whether z repeats the value kept at cycleAt.
+    bool Repeats();
 
     mpfr_t c[2];
     mpfr_t z[2];
-    mpfr_t work[3];
+    mpfr_t square[2];
+    mpfr_t work[2];
+    mpfr_t cycleZ[2];          // the value Brent's method compares with
+    std::size_t cycleAt = 0;   // its index
+    std::size_t cycleWindow = 1;
+    std::size_t lengthBound;
     std::vector<double> pairs;
     std::vector<FloatExp> extendedPairs;
+    std::vector<FloatExp> escapeMargins;
     bool extendedWanted;
-    bool ended = false;
+    End end = End::kNone;
+    std::uint32_t loopStart = 0;
 };
