@@ -2,6 +2,7 @@
 // the location), H (help), S (save the picture, export/SavePicture.cpp), Backspace (the view
 // before) and the mouse wheel (zoom about the point under the cursor).
 #include "OrbiscaApp.h"
+#include "export/AppendLine.h"
 
 #include "app/Clock.h"
 #include "diagnostics/Console.h"
@@ -34,9 +35,19 @@ void OrbiscaApp::NextColouring() {
 
 void OrbiscaApp::NextPalette() {
     const std::vector<std::string> names = PaletteNames();
-    const auto at = std::find(names.begin(), names.end(), explorerSettings.palette) - names.begin();
-    explorerSettings.palette = names[static_cast<std::size_t>(at + 1) % names.size()];
-    BuildPalette();
+    const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), explorerSettings.palette) - names.begin());
+    // The next palette that can be read; one that cannot is reported and passed over.
+    explorerSettings.palette = "rainbow";
+    for (std::size_t k = 1; k < names.size() && names[(at + k) % names.size()] != "rainbow"; ++k) {
+        const std::string& next = names[(at + k) % names.size()];
+        std::string why;
+        if (SamplePalette(next, why)) {
+            explorerSettings.palette = next;
+            break;
+        }
+        Console::Print("$2Warning: $0The palette texture \"%s\" %s; it is passed over.", next.c_str(), why.c_str());
+    }
+    if (explorerSettings.palette == "rainbow") BuildPalette();
     explorerSettings.Save();
     drawnPicture = DrawnPicture{};
 }
@@ -44,15 +55,13 @@ void OrbiscaApp::NextPalette() {
 void OrbiscaApp::NoteLocation() {
     // Every digit the view holds (for a double, the 17 that give it back); the form --view reads.
     const std::string location = CurrentView().LocationText();
-    std::FILE* file = std::fopen(kLocationsFile, "ab");
-    const bool written = file != nullptr && std::fputs((location + "\n").c_str(), file) >= 0;
-    const bool closed = file != nullptr && std::fclose(file) == 0;
-    if (written && closed) {
+    std::string why;
+    if (AppendWholeLine(kLocationsFile, location, why)) {
         ShowNotice(std::string("location noted in ") + kLocationsFile);
         Console::Print("Location %s noted in %s.", location.c_str(), kLocationsFile);
     } else {
         ShowNotice(std::string("the location could not be noted in ") + kLocationsFile);
-        Console::Print("$3Error:$0 The location could not be noted in %s.", kLocationsFile);
+        Console::Print("$3Error:$0 The location could not be noted in %s (%s).", kLocationsFile, why.c_str());
     }
 }
 

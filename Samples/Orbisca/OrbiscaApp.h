@@ -118,6 +118,9 @@ public:
     // Samples the palette from the top row of the chosen palette texture ("rainbow" unless
     // another was chosen, and where the chosen one is missing); 0 where it cannot.
     void BuildPalette();
+    // Samples the top row of the palette texture `name` into the palette; false where it is not
+    // there or cannot be read, with `why` ("was not found", "cannot be read (...)").
+    bool SamplePalette(const std::string& name, std::string& why);
     // Creates the 512 x 512 picture texture "orbisca".
     kez::RefPtr<kez::Texture> CreateFieldTexture();
     // Recolours the picture from the escape counts, with its white frame and the zoom box.

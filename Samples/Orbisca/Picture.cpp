@@ -8,6 +8,7 @@
 #include "textures/Texture.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -42,31 +43,42 @@ std::vector<std::string> OrbiscaApp::PaletteNames() {
     return names;
 }
 
-void OrbiscaApp::BuildPalette() {
-    palette.fill(0);
-    kez::ResourceManager& resources = kez::ResourceManager::Instance();
+bool OrbiscaApp::SamplePalette(const std::string& name, std::string& why) {
     kez::RefPtr<kez::Texture> source;
-    if (explorerSettings.palette != "rainbow") {
-        source = resources.GetTexture(explorerSettings.palette).As<kez::Texture>();
-        if (!source) {
-            Console::Print("$2Warning: $0The palette texture \"%s\" was not found; \"rainbow\" is used.",
-                           explorerSettings.palette.c_str());
-            explorerSettings.palette = "rainbow";
-        }
+    try {
+        source = kez::ResourceManager::Instance().GetTexture(name).As<kez::Texture>();
+    } catch (const std::exception& error) {
+        // A damaged image is reported by the caller, never the end of the run.
+        why = std::string("cannot be read (") + error.what() + ")";
+        return false;
     }
-    if (!source) source = resources.GetTexture("rainbow").As<kez::Texture>();
     if (!source) {
-        Console::Print("$3Error:$0 The palette texture \"rainbow\" was not found; the picture stays black.");
-        return;
+        why = "was not found";
+        return false;
     }
     kez::TextureLock view = source->BeginDraw();
     for (int k = 0; k < kPaletteSize; ++k) {
         const std::int64_t x = static_cast<std::int64_t>(k) * view.width / kPaletteSize;
-        if (view.pixels != nullptr && x >= 0 && x < view.width && view.height >= 1) {
-            palette[static_cast<std::size_t>(k)] = view.GetPixel(static_cast<std::int32_t>(x), 0);
-        }
+        palette[static_cast<std::size_t>(k)] = view.pixels != nullptr && x >= 0 && x < view.width && view.height >= 1
+                                                   ? view.GetPixel(static_cast<std::int32_t>(x), 0)
+                                                   : 0;
     }
     source->EndDraw();
+    return true;
+}
+
+void OrbiscaApp::BuildPalette() {
+    std::string why;
+    if (explorerSettings.palette != "rainbow") {
+        if (SamplePalette(explorerSettings.palette, why)) return;
+        Console::Print("$2Warning: $0The palette texture \"%s\" %s; \"rainbow\" is used.",
+                       explorerSettings.palette.c_str(), why.c_str());
+        explorerSettings.palette = "rainbow";
+    }
+    if (!SamplePalette("rainbow", why)) {
+        palette.fill(0);
+        Console::Print("$3Error:$0 The palette texture \"rainbow\" %s; the picture stays black.", why.c_str());
+    }
 }
 
 kez::RefPtr<kez::Texture> OrbiscaApp::CreateFieldTexture() {

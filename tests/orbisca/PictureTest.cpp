@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -323,6 +327,58 @@ TEST_F(PictureTest, SSavesThePictureWithTheViewInItsTextChunks) {
     EXPECT_EQ(text.at("Orbisca.kernel"), PointStorage::kStepsPerPass == 6 ? "batched" : "serial");
     EXPECT_EQ(text.at("Orbisca.colouring"), "smooth");
     EXPECT_EQ(text.at("Orbisca.palette"), "rainbow");
+}
+
+// Names that are taken in any form (a picture, a dangling link, a folder) move S on to the next
+// free number; the link is never followed and nothing temporary stays behind.
+TEST_F(PictureTest, SPassesOverEveryTakenNameAndFollowsNoLink) {
+    StartWithRainbow(4);
+    ASSERT_EQ(::mkdir("pictures", 0755), 0);
+    ASSERT_EQ(::symlink("gone/target.png", "pictures/orbisca-0001.png"), 0);
+    ASSERT_EQ(::symlink("../outside.png", "pictures/orbisca-0002.png"), 0);
+    ASSERT_EQ(::mkdir("pictures/orbisca-0003.png", 0755), 0);
+    testsupport::WriteBytes("pictures/orbisca-0004.png.part", "a file of the user's");
+    EXPECT_EQ(app.SavePicture(), "pictures/orbisca-0004.png");
+    EXPECT_NE(::access("outside.png", F_OK), 0) << "the link was followed";
+    EXPECT_EQ(testsupport::ReadFile("pictures/orbisca-0004.png.part"), "a file of the user's");
+    EXPECT_EQ(testsupport::ReadFile("pictures/orbisca-0004.png").substr(1, 3), "PNG");
+    DIR* folder = ::opendir("pictures");
+    int entries = 0;
+    while (const dirent* entry = ::readdir(folder)) entries += entry->d_name[0] != '.' ? 1 : 0;
+    ::closedir(folder);
+    EXPECT_EQ(entries, 5) << "no temporary file left";
+}
+
+// A palette that cannot be read, named in orbisca.ini or reached with P, is reported and passed
+// over; the run goes on with "rainbow".
+TEST_F(PictureTest, ADamagedPaletteIsReportedAndPassedOver) {
+    const std::string png = testsupport::ReadFile(std::string(SHIPPED_DATA) + "/palette-fire.png");
+    ASSERT_GT(png.size(), 100u);
+    testsupport::WriteBytes("data/palette-broken.png", png.substr(0, png.size() / 2));
+    std::vector<std::uint32_t> row(8, 0xFF00FF00u);
+    testsupport::WriteBytes("data/palette-good.bmp", testsupport::Bmp(8, 1, row));
+    testsupport::WriteBytes("orbisca.ini", "palette=palette-broken\r\n");
+    StartWithRainbow(4);
+    EXPECT_EQ(app.explorerSettings.palette, "rainbow");
+    EXPECT_EQ(app.palette[4095], 0xFF000003u) << "rainbow's colours";
+    // Whether one of the console's last lines holds both texts.
+    auto said = [](const std::string& text, const std::string& more) {
+        for (int k = 0; k < 8; ++k) {
+            const std::string line = Console::GetLine(k);
+            if (line.find(text) != std::string::npos && line.find(more) != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(said("\"palette-broken\" cannot be read", "\"rainbow\" is used"));
+    // P from rainbow: palette-broken is passed over for palette-good; then back to rainbow.
+    Input::keys[kez::key::P] = 1;
+    app.Navigate();
+    Input::keys[kez::key::P] = 0;
+    EXPECT_EQ(app.explorerSettings.palette, "palette-good");
+    EXPECT_EQ(app.palette[0], 0xFF00FF00u);
+    EXPECT_TRUE(said("\"palette-broken\" cannot be read", "passed over"));
+    app.NextPalette();
+    EXPECT_EQ(app.explorerSettings.palette, "rainbow");
 }
 
 TEST_F(PictureTest, ASaveThatCannotBeWrittenSaysWhyAndLeavesNothing) {
