@@ -9,25 +9,8 @@ namespace {
 
 constexpr const char* kNames[] = {"range", "smooth", "histogram"};
 constexpr double kEntriesPerStep = 32.0;
-// Histograms over count ranges up to this long are counted directly; longer ones are sorted.
+// Histograms over count ranges up to this long are tallied directly; longer ones are sorted.
 constexpr std::uint32_t kLongestCountedRange = 1u << 22;
-
-// Calls colour(i, count) for the escaped points and writes its result, black for the others.
-template <class Colour>
-void ColourPicture(const PointStorage& points, kez::TextureLock& view, Colour colour) {
-    const std::uint32_t* counts = points.Counts();
-    const std::int32_t width = std::min(view.width, PointField::kSide);
-    const std::int32_t height = std::min(view.height, PointField::kSide);
-#pragma omp parallel for schedule(static)
-    for (std::int32_t y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch);
-        for (std::int32_t x = 0; x < width; ++x) {
-            const int i = y * PointField::kSide + x;
-            const std::uint32_t count = counts[i];
-            row[x] = (count & PointField::kEscaped) ? colour(i, count & PointField::kCountMask) : kStillIteratingColour;
-        }
-    }
-}
 
 }  // namespace
 
@@ -57,42 +40,90 @@ std::uint32_t SmoothPaletteIndex(double smoothCount, std::uint32_t paletteSize) 
     return entry < paletteSize ? entry : 2 * paletteSize - 1 - entry;
 }
 
-void ColourSmooth(const PointStorage& points, const std::uint32_t* palette, std::uint32_t paletteSize,
-                  kez::TextureLock& view) {
-    ColourPicture(points, view, [&](int i, std::uint32_t passes) {
-        return palette[SmoothPaletteIndex(SmoothCount(passes, points.ZRe(i), points.ZIm(i)), paletteSize)];
-    });
-}
-
-void ColourHistogram(const PointStorage& points, std::uint32_t smallest, std::uint32_t largest,
-                     const std::uint32_t* palette, std::uint32_t paletteSize, kez::TextureLock& view) {
-    if (smallest > largest) {
-        ColourPicture(points, view, [](int, std::uint32_t) { return kStillIteratingColour; });
-        return;
+void CountSummary::Add(const std::uint32_t* counts, std::size_t n) {
+    std::uint32_t low = 0xFFFFFFFFu, high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        // Points still iterating have no flag: their mask is 0 and leaves the range as it is.
+        const std::uint32_t escaped = static_cast<std::uint32_t>(static_cast<std::int32_t>(counts[i]) >> 31);
+        const std::uint32_t passes = counts[i] & PointField::kCountMask;
+        low = std::min(low, (passes & escaped) | ~escaped);
+        high = std::max(high, passes & escaped);
     }
-    const std::uint32_t* counts = points.Counts();
-    const std::uint32_t range = largest - smallest + 1;
-    if (range <= kLongestCountedRange) {
-        // How many escaped with at most each count, by count.
-        std::vector<std::uint32_t> atMost(range, 0);
-        for (int i = 0; i < PointField::kPoints; ++i) {
-            if (counts[i] & PointField::kEscaped) atMost[(counts[i] & PointField::kCountMask) - smallest] += 1;
+    if (low > high) return;  // nothing escaped here
+    smallest = std::min(smallest, low);
+    largest = std::max(largest, high);
+    if (!histogram) return;
+    // Tallied by count over this part's own range, then added to the picture's by distinct count.
+    if (high - low < kLongestCountedRange) {
+        std::vector<std::uint64_t> tally(high - low + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (counts[i] & PointField::kEscaped) tally[(counts[i] & PointField::kCountMask) - low] += 1;
         }
-        for (std::uint32_t k = 1; k < range; ++k) atMost[k] += atMost[k - 1];
-        const double total = atMost[range - 1];
-        ColourPicture(points, view, [&](int, std::uint32_t passes) {
-            return palette[static_cast<std::uint32_t>(atMost[passes - smallest] / total * (paletteSize - 1))];
-        });
+        for (std::uint32_t k = 0; k <= high - low; ++k) {
+            if (tally[k] != 0) escapesByCount[low + k] += tally[k];
+        }
         return;
     }
     std::vector<std::uint32_t> escaped;
-    for (int i = 0; i < PointField::kPoints; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         if (counts[i] & PointField::kEscaped) escaped.push_back(counts[i] & PointField::kCountMask);
     }
     std::sort(escaped.begin(), escaped.end());
-    const double total = static_cast<double>(escaped.size());
-    ColourPicture(points, view, [&](int, std::uint32_t passes) {
-        const auto atMost = std::upper_bound(escaped.begin(), escaped.end(), passes) - escaped.begin();
-        return palette[static_cast<std::uint32_t>(static_cast<double>(atMost) / total * (paletteSize - 1))];
-    });
+    for (std::size_t i = 0; i < escaped.size();) {
+        std::size_t j = i;
+        while (j < escaped.size() && escaped[j] == escaped[i]) ++j;
+        escapesByCount[escaped[i]] += j - i;
+        i = j;
+    }
+}
+
+void CountSummary::Finish() {
+    atMostDense.clear();
+    atMostSparse.clear();
+    std::uint64_t atMost = 0;
+    for (const auto& [passes, escapes] : escapesByCount) {
+        atMost += escapes;
+        atMostSparse.emplace_back(passes, atMost);
+    }
+    total = static_cast<double>(atMost);
+    escapesByCount.clear();
+    if (atMostSparse.empty() || largest - smallest >= kLongestCountedRange) return;
+    atMostDense.assign(largest - smallest + 1, 0);
+    std::size_t next = 0;
+    for (std::uint32_t k = 0; k <= largest - smallest; ++k) {
+        while (next < atMostSparse.size() && atMostSparse[next].first <= smallest + k) ++next;
+        atMostDense[k] = atMostSparse[next - 1].second;
+    }
+}
+
+double CountSummary::ShareAtMost(std::uint32_t passes) const {
+    if (!atMostDense.empty()) return static_cast<double>(atMostDense[passes - smallest]) / total;
+    const auto after = std::upper_bound(atMostSparse.begin(), atMostSparse.end(), passes,
+                                        [](std::uint32_t value, const auto& entry) { return value < entry.first; });
+    return after == atMostSparse.begin() ? 0.0 : static_cast<double>((after - 1)->second) / total;
+}
+
+CountColouring::CountColouring(ColouringMode mode, const std::uint32_t* palette, std::uint32_t paletteSize,
+                               const CountSummary& summary)
+    : mode(mode),
+      palette(palette),
+      paletteSize(paletteSize),
+      summary(summary),
+      spread(summary.Largest() > summary.Smallest()),
+      range(spread ? summary.Largest() - summary.Smallest() : 1),
+      reciprocal(1.0 / static_cast<double>(range)) {}
+
+void ColourPicture(const PointStorage& points, const CountColouring& colouring, kez::TextureLock& view) {
+    const std::uint32_t* counts = points.Counts();
+    const std::int32_t width = std::min(view.width, PointField::kSide);
+    const std::int32_t height = std::min(view.height, PointField::kSide);
+    const bool readsZ = colouring.ReadsZ();
+#pragma omp parallel for schedule(static)
+    for (std::int32_t y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch);
+        for (std::int32_t x = 0; x < width; ++x) {
+            const int i = y * PointField::kSide + x;
+            row[x] = readsZ ? colouring(counts[i], points.ZRe(i), points.ZIm(i)) : colouring(counts[i], 0.0, 0.0);
+        }
+    }
 }

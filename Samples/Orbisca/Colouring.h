@@ -1,7 +1,8 @@
-// The colouring modes of the picture besides the range colouring (Picture.cpp), which is the
-// first and the default: smooth colouring, by a continuous escape count taken from the escaped
-// point's z on a fixed scale, and histogram colouring, by the share of escaped points that took
-// at most as many passes. Points still iterating are black in every mode.
+// The colouring modes of the picture, for the explorer and the export alike: range colouring (the
+// first and the default), by the escape count's place between the picture's smallest and largest;
+// smooth colouring, by a continuous escape count taken from the escaped point's z on a fixed
+// scale; and histogram colouring, by the share of escaped points that took at most as many
+// passes. Points still iterating are black in every mode.
 #pragma once
 
 #include "PointField.h"
@@ -9,7 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 enum class ColouringMode { kRange, kSmooth, kHistogram };
 
@@ -36,14 +40,83 @@ double SmoothCount(std::uint32_t passes, double zRe, double zIm);
 // never depends on the other points.
 std::uint32_t SmoothPaletteIndex(double smoothCount, std::uint32_t paletteSize);
 
-// Writes the smooth colours of the escaped points and black for the others into the picture's
-// 512 x 512 pixels (as far as the view reaches).
-void ColourSmooth(const PointStorage& points, const std::uint32_t* palette, std::uint32_t paletteSize,
-                  kez::TextureLock& view);
+// The escape counts of a whole picture that range and histogram colouring depend on: the
+// smallest and the largest, and for histogram colouring how many points escaped with each count.
+// The explorer adds its field at once; an export adds its tiles as they are computed.
+class CountSummary {
+public:
+    explicit CountSummary(bool histogram) : histogram(histogram) {}
+    // Takes in `n` points' counts (escaped or not).
+    void Add(const std::uint32_t* counts, std::size_t n);
+    // Ends the taking in, before ShareAtMost is asked.
+    void Finish();
+    // The escaped points' smallest and largest counts (smallest > largest where none escaped).
+    std::uint32_t Smallest() const { return smallest; }
+    std::uint32_t Largest() const { return largest; }
+    // The share of the escaped points that escaped after at most `passes` passes (histogram).
+    double ShareAtMost(std::uint32_t passes) const;
 
-// Writes the histogram colours of the escaped points and black for the others: a point that
-// escaped after n passes gets the entry at the share of escaped points with at most n passes,
-// so that every colour of the palette covers about as many points. `smallest` and `largest` are
-// the escaped points' smallest and largest counts (smallest > largest when none escaped).
-void ColourHistogram(const PointStorage& points, std::uint32_t smallest, std::uint32_t largest,
-                     const std::uint32_t* palette, std::uint32_t paletteSize, kez::TextureLock& view);
+private:
+    bool histogram;
+    std::uint32_t smallest = 0xFFFFFFFFu, largest = 0;
+    std::map<std::uint32_t, std::uint64_t> escapesByCount;  // while adding
+    // After Finish: how many escaped with at most each count, densely from `smallest` where the
+    // range is short, else by the distinct counts (sorted).
+    std::vector<std::uint64_t> atMostDense;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> atMostSparse;
+    double total = 0;
+};
+
+// The colour of a point in each mode, from its count (and, for smooth colouring, its escaped z)
+// and the picture's summary: the explorer's picture and an export are coloured by this alone.
+class CountColouring {
+public:
+    CountColouring(ColouringMode mode, const std::uint32_t* palette, std::uint32_t paletteSize,
+                   const CountSummary& summary);
+    std::uint32_t operator()(std::uint32_t count, double zRe, double zIm) const {
+        if (mode == ColouringMode::kRange && !spread) return kClearedColour;
+        if (!(count & PointField::kEscaped)) return kStillIteratingColour;
+        const std::uint32_t passes = count & PointField::kCountMask;
+        switch (mode) {
+            case ColouringMode::kSmooth:
+                return palette[SmoothPaletteIndex(SmoothCount(passes, zRe, zIm), paletteSize)];
+            case ColouringMode::kHistogram:
+                return palette[static_cast<std::uint32_t>(summary.ShareAtMost(passes) * (paletteSize - 1))];
+            case ColouringMode::kRange:
+                break;
+        }
+        return palette[RangeIndex(passes)];
+    }
+    // Whether colours depend on z (smooth colouring), which range and histogram never read.
+    bool ReadsZ() const { return mode == ColouringMode::kSmooth; }
+
+    // In range colouring, a picture with fewer than two escape counts is cleared, every point:
+    // there is no range to spread the palette over.
+    static constexpr std::uint32_t kClearedColour = 0;
+
+private:
+    // (passes - smallest) * paletteSize / (largest - smallest), at most paletteSize - 1: the
+    // division in double precision, corrected by one where rounding took it past the integer
+    // quotient, so that it is exactly the integer division's.
+    std::uint32_t RangeIndex(std::uint32_t passes) const {
+        const std::uint64_t scaled = static_cast<std::uint64_t>(passes - summary.Smallest()) * paletteSize;
+        std::uint64_t quotient = static_cast<std::uint64_t>(static_cast<double>(scaled) * reciprocal);
+        if (quotient * range > scaled) {
+            quotient -= 1;
+        } else if ((quotient + 1) * range <= scaled) {
+            quotient += 1;
+        }
+        return static_cast<std::uint32_t>(quotient < paletteSize - 1 ? quotient : paletteSize - 1);
+    }
+
+    ColouringMode mode;
+    const std::uint32_t* palette;
+    std::uint32_t paletteSize;
+    const CountSummary& summary;
+    bool spread;         // range colouring: at least two counts
+    std::uint64_t range;  // largest - smallest
+    double reciprocal;
+};
+
+// Colours the picture's 512 x 512 pixels (as far as the view reaches) from the field's points.
+void ColourPicture(const PointStorage& points, const CountColouring& colouring, kez::TextureLock& view);

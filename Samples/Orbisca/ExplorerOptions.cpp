@@ -65,6 +65,16 @@ bool TakePasses(const std::vector<std::string>& values, ExplorerOptions& options
     return true;
 }
 
+bool TakeIterations(const std::vector<std::string>& values, ExplorerOptions& options, std::string& error) {
+    long long iterations = 0;
+    if (!WholeNumber(values[0], 1, 0x7FFFFFFF, iterations)) {
+        error = "N \"" + values[0] + "\" is not a whole number from 1 to 2147483647";
+        return false;
+    }
+    options.iterations = static_cast<std::uint32_t>(iterations);
+    return true;
+}
+
 bool TakeUntilSettled(const std::vector<std::string>&, ExplorerOptions& options, std::string&) {
     options.untilSettled = true;
     return true;
@@ -86,7 +96,13 @@ const Option kOptions[] = {
     {"--render", "WIDTH HEIGHT FILE", 3,
      "render the view (--view, or the home view) into the PNG file FILE, WIDTH x HEIGHT pixels, without a window",
      TakeRender},
-    {"--passes", "N", 1, "with --render: N passes a point (escaped points stop sooner)", TakePasses},
+    {"--passes", "N", 1,
+     "with --render: N passes a point (escaped points stop sooner); a pass is six steps in Orbisca and one in "
+     "OrbiscaSerial",
+     TakePasses},
+    {"--iterations", "N", 1,
+     "with --render: N steps a point at most, rounded up to whole passes (the same depth in both programs)",
+     TakeIterations},
     {"--until-settled", "", 0,
      "with --render: iterate until every point escaped or settled, or escapes stopped (the default)",
      TakeUntilSettled},
@@ -121,16 +137,17 @@ bool ExplorerOptions::Parse(const std::vector<std::string>& arguments, ExplorerO
         at += 1 + option->count;
     }
     // The export's own options go only with it, and only one way of ending it.
-    const char* exportOnly = options.passes != 0    ? "--passes"
-                             : options.untilSettled ? "--until-settled"
-                             : options.keepPartial  ? "--keep-partial"
-                                                    : nullptr;
+    const char* exportOnly = options.passes != 0       ? "--passes"
+                             : options.iterations != 0 ? "--iterations"
+                             : options.untilSettled    ? "--until-settled"
+                             : options.keepPartial     ? "--keep-partial"
+                                                       : nullptr;
     if (exportOnly != nullptr && !options.render) {
         error = std::string(exportOnly) + " goes only with --render";
         return false;
     }
-    if (options.passes != 0 && options.untilSettled) {
-        error = "--passes and --until-settled exclude each other";
+    if ((options.passes != 0) + (options.iterations != 0) + options.untilSettled > 1) {
+        error = "--passes, --iterations and --until-settled exclude each other";
         return false;
     }
     return true;

@@ -2,8 +2,9 @@
 //   --view RE IM HALF            start at the view of centre (RE, IM) and half-extent HALF
 //                                (decimals of any length)
 //   --render WIDTH HEIGHT FILE   render the view into a PNG file without a window, and leave
-//   --passes N | --until-settled how long an export iterates each point (until settled: the
-//                                default)
+//   --passes N | --iterations N | --until-settled
+//                                how long an export iterates each point: N passes, N steps
+//                                (rounded up to whole passes), or until settled (the default)
 //   --keep-partial               an interrupted export still writes what it has
 //   --help                       print the options and leave
 // The program reads them as it starts (OptionsAtStart.cpp), before any window opens: a bad
@@ -24,7 +25,8 @@ struct ExplorerOptions {
     bool render = false;
     int renderWidth = 0, renderHeight = 0;
     std::string renderFile;
-    std::uint32_t passes = 0;  // --passes; 0 for --until-settled
+    std::uint32_t passes = 0;      // --passes
+    std::uint32_t iterations = 0;  // --iterations (steps; an export rounds them up to whole passes)
     bool untilSettled = false;
     bool keepPartial = false;
 

@@ -91,66 +91,15 @@ std::uint32_t OrbiscaApp::PaletteIndex(std::uint32_t n, std::uint32_t minEscape,
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(index, kPaletteSize - 1));
 }
 
-namespace {
-
-// PaletteIndex for a whole picture at once: the division by the count range is done in double
-// precision and then corrected by one where rounding took it over the integer quotient, so the
-// result is exactly the integer division's.
-struct PaletteMapping {
-    std::uint32_t smallest;
-    std::uint64_t range;
-    double reciprocal;
-
-    std::uint32_t Index(std::uint32_t n) const {
-        const std::uint64_t scaled = static_cast<std::uint64_t>(n - smallest) * OrbiscaApp::kPaletteSize;
-        std::uint64_t quotient = static_cast<std::uint64_t>(static_cast<double>(scaled) * reciprocal);
-        if (quotient * range > scaled) {
-            quotient -= 1;
-        } else if ((quotient + 1) * range <= scaled) {
-            quotient += 1;
-        }
-        return static_cast<std::uint32_t>(quotient < OrbiscaApp::kPaletteSize - 1 ? quotient : OrbiscaApp::kPaletteSize - 1);
-    }
-};
-
-}  // namespace
-
 void OrbiscaApp::DrawOrbisca(kez::Texture& texture) {
     KEZ_PROFILE_SCOPE("DrawOrbisca");
     kez::TextureLock view = texture.BeginDraw();
-    const std::uint32_t* counts = field.Points().Counts();
-    std::uint32_t smallest = 0xFFFFFFFFu, largest = 0;
-    for (int i = 0; i < PointField::kPoints; ++i) {
-        // Points still iterating have no flag: their mask is 0 and leaves the range as it is.
-        const std::uint32_t escaped = static_cast<std::uint32_t>(static_cast<std::int32_t>(counts[i]) >> 31);
-        const std::uint32_t n = counts[i] & PointField::kCountMask;
-        smallest = std::min(smallest, (n & escaped) | ~escaped);
-        largest = std::max(largest, n & escaped);
-    }
-    field.minEscape = smallest;
-    field.maxEscape = largest;
-
-    if (colouring == ColouringMode::kSmooth) {
-        ColourSmooth(field.Points(), palette.data(), kPaletteSize, view);
-    } else if (colouring == ColouringMode::kHistogram) {
-        ColourHistogram(field.Points(), smallest, largest, palette.data(), kPaletteSize, view);
-    } else if (largest > smallest) {
-        const PaletteMapping mapping{smallest, largest - smallest, 1.0 / static_cast<double>(largest - smallest)};
-        const std::int32_t width = std::min(view.width, PointField::kSide);
-        const std::int32_t height = std::min(view.height, PointField::kSide);
-#pragma omp parallel for schedule(static)
-        for (std::int32_t y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch);
-            const std::uint32_t* rowCounts = counts + y * PointField::kSide;
-            for (std::int32_t x = 0; x < width; ++x) {
-                const std::uint32_t count = rowCounts[x];
-                row[x] = (count & PointField::kEscaped) ? palette[mapping.Index(count & PointField::kCountMask)]
-                                                        : kStillIteratingColour;
-            }
-        }
-    } else {
-        view.Clear();
-    }
+    CountSummary summary(colouring == ColouringMode::kHistogram);
+    summary.Add(field.Points().Counts(), PointField::kPoints);
+    summary.Finish();
+    field.minEscape = summary.Smallest();
+    field.maxEscape = summary.Largest();
+    ColourPicture(field.Points(), CountColouring(colouring, palette.data(), kPaletteSize, summary), view);
     HorizontalLine(view, 0, 0, view.width - 1, kFrameColour);
     HorizontalLine(view, view.height - 1, 0, view.width - 1, kFrameColour);
     VerticalLine(view, 0, 0, view.height - 1, kFrameColour);

@@ -55,7 +55,12 @@ TEST(ExplorerOptionsTest, BadOptionsAreRefusedWithTheirName) {
         {{"--passes", "5"}, "--passes goes only with --render"},
         {{"--keep-partial"}, "--keep-partial goes only with --render"},
         {{"--render", "10", "10", "x.png", "--passes", "5", "--until-settled"},
-         "--passes and --until-settled exclude each other"},
+         "--passes, --iterations and --until-settled exclude each other"},
+        {{"--render", "10", "10", "x.png", "--iterations", "600", "--passes", "5"},
+         "--passes, --iterations and --until-settled exclude each other"},
+        {{"--render", "10", "10", "x.png", "--iterations", "-1"},
+         "--iterations: N \"-1\" is not a whole number from 1 to 2147483647"},
+        {{"--iterations", "5"}, "--iterations goes only with --render"},
     };
     for (const Case& c : cases) {
         ExplorerOptions options;

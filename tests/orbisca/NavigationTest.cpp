@@ -1,6 +1,7 @@
 // View navigation: panning keeps the computed points, the zoom keys, reset, the right-click
 // zoom-out and the drag box. Input state is set directly, one Navigate call per frame.
 #include "OrbiscaApp.h"
+#include "ViewHistory.h"
 #include "input/Input.h"
 #include "support/TempDirectory.h"
 
@@ -70,6 +71,20 @@ struct PanCase {
     std::vector<int> keys;
     int dx, dy;
 };
+
+// The history keeps the last 256 views: after 257 steps the oldest is gone and the others come
+// back newest first.
+TEST(ViewHistoryTest, KeepsTheLast256Views) {
+    ViewHistory history;
+    for (int k = 0; k < 257; ++k) history.Note(ExactView(k, 0.0, 1.0), ViewHistory::Change::kStep);
+    EXPECT_EQ(history.Size(), 256u);
+    ExactView view;
+    for (int k = 256; k >= 1; --k) {
+        ASSERT_TRUE(history.Back(view)) << k;
+        EXPECT_EQ(view.CentreX(), k) << "step " << k;
+    }
+    EXPECT_FALSE(history.Back(view));
+}
 
 TEST_F(NavigationTest, PanningKeepsEveryPointThatStaysInViewAndRestartsTheStrips) {
     const std::vector<PanCase> cases = {

@@ -1,6 +1,8 @@
 // The picture: palette sampling, the mapping of escape counts to palette entries, the cleared
 // picture, the frame, the clipped zoom box, and the probe line's bounds.
 #include "OrbiscaApp.h"
+#include "export/ExportPicture.h"
+#include "export/PngFile.h"
 #include "diagnostics/Console.h"
 #include "graphics/EngineFixture.h"
 #include "input/Input.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace kez;
@@ -379,6 +382,64 @@ TEST_F(PictureTest, ADamagedPaletteIsReportedAndPassedOver) {
     EXPECT_TRUE(said("\"palette-broken\" cannot be read", "passed over"));
     app.NextPalette();
     EXPECT_EQ(app.explorerSettings.palette, "rainbow");
+}
+
+// An export of the explorer's 512 x 512 view after as many passes is the explorer's picture,
+// pixel for pixel inside the explorer's white frame, in every colouring mode and palette.
+TEST_F(PictureTest, AnExportOfTheViewIsTheExplorersPicture) {
+    ::mkdir("data", 0755);
+    for (const char* name : {"rainbow", "palette-test"}) {
+        std::vector<std::uint32_t> row;
+        for (std::uint32_t k = 0; k < 300; ++k) {
+            row.push_back(name[0] == 'r' ? 0xFF000000u | k * 0x010203u : 0xFF000000u | (k * 7919u & 0xFFFFFFu));
+        }
+        PngFile png;
+        ASSERT_TRUE(png.Start(std::string("data/") + name + ".png", 300, 1, {}));
+        ASSERT_TRUE(png.AddRow(row.data()));
+        ASSERT_TRUE(png.Finish());
+    }
+    ResourceManager::Instance().AddDirectory("data");
+    app.Init(1, nullptr);
+    const ExactView view(-0.7453, 0.1127, 0.01);
+    app.ShowView(view);
+    app.SetupFieldForView();
+    const std::uint32_t passes = 200;
+    for (std::uint32_t pass = 0; pass < passes; ++pass) app.field.IterateOrbisca();
+    for (const char* palette : {"rainbow", "palette-test"}) {
+        for (const ColouringMode mode : kColouringModes) {
+            const std::string name = std::string(ColouringName(mode)) + "-" + palette;
+            app.colouring = mode;
+            app.explorerSettings.palette = palette;
+            app.BuildPalette();
+            app.DrawOrbisca(*app.fieldTexture);
+            testsupport::WriteBytes("orbisca.ini", std::string("colouring=") + ColouringName(mode) + "\r\npalette=" + palette + "\r\n");
+            ExplorerOptions options;
+            options.render = true;
+            options.renderWidth = options.renderHeight = PointField::kSide;
+            options.renderFile = name + ".png";
+            options.passes = passes;
+            options.view = std::make_unique<ExactView>(view);
+            ASSERT_EQ(RunExport(options), 0) << name;
+            SDL_Surface* loaded = IMG_Load(options.renderFile.c_str());
+            ASSERT_NE(loaded, nullptr) << IMG_GetError();
+            SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+            int differing = 0;
+            std::set<std::uint32_t> colours;
+            TextureLock picture = app.fieldTexture->BeginDraw();
+            for (int y = 1; y < 511; ++y) {
+                const auto* pixels = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(image->pixels) + y * image->pitch);
+                for (int x = 1; x < 511; ++x) {
+                    differing += (pixels[x] & 0xFFFFFFu) != (picture.GetPixel(x, y) & 0xFFFFFFu);
+                    colours.insert(pixels[x] & 0xFFFFFFu);
+                }
+            }
+            app.fieldTexture->EndDraw();
+            SDL_FreeSurface(image);
+            EXPECT_EQ(differing, 0) << name;
+            EXPECT_GT(colours.size(), 20u) << name;
+        }
+    }
 }
 
 TEST_F(PictureTest, ASaveThatCannotBeWrittenSaysWhyAndLeavesNothing) {

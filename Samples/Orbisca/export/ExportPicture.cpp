@@ -1,43 +1,27 @@
-// The export driver.
+// The export driver: the destination checked, the tiles computed into the temporary file of
+// records, the picture coloured row by row into the PNG file; a cancellation (Ctrl+C, SIGTERM)
+// asked between the steps of every phase.
 #include "ExportPicture.h"
 
 #include "Colouring.h"
 #include "ExplorerSettings.h"
 #include "OrbiscaApp.h"
+#include "export/Cancellation.h"
+#include "export/CountsFile.h"
+#include "export/Destination.h"
 #include "export/ExportProgress.h"
 #include "export/PictureText.h"
 #include "export/PngFile.h"
 #include "export/PngTopRow.h"
 #include "export/TiledRender.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdio>
-#include <map>
-#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int) { interrupted = 1; }
-
-// Catches Ctrl+C for the length of a scope.
-struct InterruptCatcher {
-    struct sigaction previous {};
-    InterruptCatcher() {
-        interrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previous);
-    }
-    ~InterruptCatcher() { sigaction(SIGINT, &previous, nullptr); }
-};
 
 using Palette = std::array<std::uint32_t, OrbiscaApp::kPaletteSize>;
 
@@ -59,37 +43,34 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// What the whole picture's escape counts say, for range and histogram colouring.
-struct CountSummary {
-    std::uint32_t smallest = 0xFFFFFFFFu, largest = 0;
-    std::map<std::uint32_t, std::uint64_t> escapesByCount;  // for histogram colouring only
-    std::vector<std::pair<std::uint32_t, double>> shareAtMost;  // count, share of escapes with at most it
+int Interrupted(const Cancellation& cancellation, ExportProgress& progress) {
+    progress.Finish();
+    std::fprintf(stderr, "Orbisca: the export was interrupted; nothing was written.\n");
+    return cancellation.ExitCode();
+}
 
-    void Add(std::uint32_t count, bool histogram) {
-        if (!(count & PointField::kEscaped)) return;
-        const std::uint32_t passes = count & PointField::kCountMask;
-        smallest = std::min(smallest, passes);
-        largest = std::max(largest, passes);
-        if (histogram) escapesByCount[passes] += 1;
-    }
-    void Finish() {
-        std::uint64_t total = 0, atMost = 0;
-        for (const auto& entry : escapesByCount) total += entry.second;
-        for (const auto& [passes, escapes] : escapesByCount) {
-            atMost += escapes;
-            shareAtMost.emplace_back(passes, static_cast<double>(atMost) / static_cast<double>(total));
+// Writes tile `tile`'s records, row by row, into the picture's place in the file: colours for
+// smooth colouring (which needs each point's escaped z), escape counts for the other modes.
+bool StoreTile(const PointField& field, const TiledRender::TileRect& tile, int width, const CountColouring* smooth,
+               CountsFile& records, std::string& error) {
+    const PointStorage& points = field.Points();
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(tile.width));
+    for (int y = 0; y < tile.height; ++y) {
+        for (int x = 0; x < tile.width; ++x) {
+            const int i = y * PointField::kSide + x;
+            row[static_cast<std::size_t>(x)] =
+                smooth != nullptr ? (*smooth)(points.Count(i), points.ZRe(i), points.ZIm(i)) : points.Count(i);
         }
+        const std::uint64_t at = static_cast<std::uint64_t>(tile.y + y) * static_cast<std::uint64_t>(width) + tile.x;
+        if (!records.Write(at, row.data(), row.size(), error)) return false;
     }
-    double ShareAtMost(std::uint32_t passes) const {
-        const auto at = std::lower_bound(shareAtMost.begin(), shareAtMost.end(), std::make_pair(passes, 0.0));
-        return at->second;
-    }
-};
+    return true;
+}
 
 }  // namespace
 
 int RunExport(const ExplorerOptions& options, int tileSide) {
-    InterruptCatcher catcher;
+    Cancellation cancellation;
     ExplorerSettings settings;
     settings.Load();
     ColouringMode colouring = ColouringMode::kRange;
@@ -102,103 +83,99 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
         settings.palette = "rainbow";
         if (!LoadPalette(settings.palette, palette, error)) return Fail(error);
     }
-    struct stat existing {};
-    if (::stat(options.renderFile.c_str(), &existing) == 0) {
-        return Fail(options.renderFile + " exists; an export never replaces a file");
-    }
-    const ExactView view = options.view ? *options.view : ExactView(-0.75, 0.0, 1.3);
+    const std::string& file = options.renderFile;
+    // Before any work: a picture that could not be written would waste it all.
+    if (const std::string problem = DestinationProblem(file); !problem.empty()) return Fail(problem);
     const int width = options.renderWidth, height = options.renderHeight;
-    TiledRender render(width, height, view, options.passes, tileSide);
+    CountsFile records;
+    if (!records.Create(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height), FolderOf(file), error)) {
+        return Fail(error);
+    }
+
+    const ExactView view = options.view ? *options.view : ExactView(-0.75, 0.0, 1.3);
+    // --iterations counts steps: whole passes of this program's kernel, rounded up.
+    const std::int64_t passes = options.iterations != 0
+                                    ? (options.iterations + PointStorage::kStepsPerPass - 1) / PointStorage::kStepsPerPass
+                                    : options.passes;
+    TiledRender render(width, height, view, tileSide);
     ExportProgress progress(render.Tiles());
     std::fprintf(stderr, "Orbisca: rendering %d x %d pixels into %s, %d tile%s (Ctrl+C stops).\n", width, height,
-                 options.renderFile.c_str(), render.Tiles(), render.Tiles() == 1 ? "" : "s");
+                 file.c_str(), render.Tiles(), render.Tiles() == 1 ? "" : "s");
 
-    // The tiles' records, a row of tiles at a time, into the temporary file in picture order.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> records(std::tmpfile(), std::fclose);
-    if (!records) return Fail("no temporary file for the picture's counts");
-    const bool smooth = colouring == ColouringMode::kSmooth, histogram = colouring == ColouringMode::kHistogram;
-    CountSummary summary;
-    std::vector<std::uint32_t> band;
+    const CountSummary noSummary(false);
+    const CountColouring smoothColours(ColouringMode::kSmooth, palette.data(), OrbiscaApp::kPaletteSize, noSummary);
+    const CountColouring* smooth = colouring == ColouringMode::kSmooth ? &smoothColours : nullptr;
+    std::vector<TileRun> runs(static_cast<std::size_t>(render.Tiles()));
+    // Runs tile k (`limit` passes, or 0 for its own stopping rule) and stores its records; false
+    // where cancelled (what it computed is stored all the same) or failed (`error` set).
+    auto computeTile = [&](int k, std::int64_t limit) {
+        const TiledRender::TileRect tile = render.Tile(k);
+        const double tilePoints = static_cast<double>(tile.width) * tile.height;
+        const bool completed = render.RunTile(k, limit, runs[static_cast<std::size_t>(k)], [&](std::int64_t run, std::int32_t iterating) {
+            progress.Update(k, limit != 0 ? static_cast<double>(run) / static_cast<double>(limit) : 1.0 - iterating / tilePoints,
+                            iterating);
+            return !cancellation.Requested();
+        });
+        return StoreTile(render.Field(), tile, width, smooth, records, error) && completed;
+    };
     bool stopped = false;
-    for (int tileRow = 0; tileRow * render.TilesAcross() < render.Tiles(); ++tileRow) {
-        const int bandHeight = render.Tile(tileRow * render.TilesAcross()).height;
-        band.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(bandHeight), 0u);
-        for (int column = 0; column < render.TilesAcross() && !stopped; ++column) {
-            const int k = tileRow * render.TilesAcross() + column;
-            const TiledRender::TileRect tile = render.Tile(k);
-            const double tilePoints = static_cast<double>(tile.width) * tile.height;
-            stopped = !render.RunTile(k, [&](std::int64_t passes, std::int32_t iterating) {
-                const double share = options.passes != 0 ? static_cast<double>(passes) / options.passes
-                                                         : 1.0 - iterating / tilePoints;
-                progress.Update(k, share, iterating);
-                return interrupted == 0;
-            });
-            if (stopped) break;
-            const PointField& field = render.Field();
-            const PointStorage& points = field.Points();
-            for (int y = 0; y < tile.height; ++y) {
-                for (int x = 0; x < tile.width; ++x) {
-                    const int i = y * PointField::kSide + x;
-                    const std::uint32_t count = points.Count(i);
-                    std::uint32_t& record = band[static_cast<std::size_t>(y) * width + tile.x + x];
-                    if (smooth) {
-                        const double zRe = points.ZRe(i), zIm = points.ZIm(i);
-                        record = (count & PointField::kEscaped)
-                                     ? palette[SmoothPaletteIndex(SmoothCount(count & PointField::kCountMask, zRe, zIm),
-                                                                  OrbiscaApp::kPaletteSize)]
-                                     : kStillIteratingColour;
-                    } else {
-                        record = count;
-                        summary.Add(count, histogram);
-                    }
-                }
-            }
-        }
-        if (stopped && !options.keepPartial) {
-            progress.Finish();
-            std::fprintf(stderr, "Orbisca: the export was interrupted; nothing was written.\n");
-            return 130;
-        }
-        // Interrupted with --keep-partial: what was not computed stays black (records of 0 are
-        // points still iterating, and black in smooth colouring's records too).
-        if (std::fwrite(band.data(), sizeof band[0], band.size(), records.get()) != band.size()) {
-            return Fail("the temporary file of the picture's counts could not be written");
-        }
+    for (int k = 0; k < render.Tiles() && !stopped; ++k) {
+        stopped = !computeTile(k, passes);
+        if (!error.empty()) return Fail(error);
     }
+    // Until settled, the stopping rule is the whole picture's: the tiles that stopped before the
+    // picture's pass count run again to it, until the escapes they find no longer move it.
+    std::int64_t picturePasses = 0;
+    while (passes == 0 && !stopped) {
+        std::vector<std::int64_t> escapes;
+        for (const TileRun& run : runs) escapes.insert(escapes.end(), run.escapePasses.begin(), run.escapePasses.end());
+        std::sort(escapes.begin(), escapes.end());
+        escapes.erase(std::unique(escapes.begin(), escapes.end()), escapes.end());
+        picturePasses = TiledRender::SettledPassCount(escapes);
+        bool rerun = false;
+        for (int k = 0; k < render.Tiles() && !stopped; ++k) {
+            const TileRun& run = runs[static_cast<std::size_t>(k)];
+            if (run.finished || run.passes >= picturePasses) continue;
+            rerun = true;
+            stopped = !computeTile(k, picturePasses);
+            if (!error.empty()) return Fail(error);
+        }
+        if (!rerun) break;
+    }
+    if (stopped && !options.keepPartial) return Interrupted(cancellation, progress);
     progress.Finish();
-    summary.Finish();
 
-    // The picture, row by row.
-    PngFile png;
-    if (!png.Start(options.renderFile, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                   PictureTextChunks(view, render.Iterations(), colouring, settings.palette))) {
-        return Fail(png.Error());
-    }
-    std::rewind(records.get());
+    // Range and histogram colouring take the whole picture's counts.
+    CountSummary summary(colouring == ColouringMode::kHistogram);
     std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        if (std::fread(row.data(), sizeof row[0], row.size(), records.get()) != row.size()) {
-            return Fail("the temporary file of the picture's counts could not be read back");
+    if (smooth == nullptr) {
+        for (int y = 0; y < height; ++y) {
+            if (!records.Read(static_cast<std::uint64_t>(y) * width, row.data(), row.size(), error)) return Fail(error);
+            summary.Add(row.data(), row.size());
+            if (cancellation.Requested() && !options.keepPartial) return Interrupted(cancellation, progress);
         }
-        if (!smooth) {
-            for (std::uint32_t& pixel : row) {
-                const std::uint32_t count = pixel, passes = count & PointField::kCountMask;
-                if (!(count & PointField::kEscaped)) {
-                    pixel = kStillIteratingColour;
-                } else if (histogram) {
-                    pixel = palette[static_cast<std::uint32_t>(summary.ShareAtMost(passes) * (OrbiscaApp::kPaletteSize - 1))];
-                } else {
-                    pixel = summary.largest > summary.smallest
-                                ? palette[OrbiscaApp::PaletteIndex(passes, summary.smallest, summary.largest)]
-                                : kStillIteratingColour;
-                }
-            }
-        }
-        if (!png.AddRow(row.data())) return Fail(png.Error());
     }
-    if (!png.Finish()) return Fail(png.Error());
+    summary.Finish();
+    const CountColouring colours(colouring, palette.data(), OrbiscaApp::kPaletteSize, summary);
+
+    // The picture, row by row; cancelled, the temporary file goes with the PngFile.
+    PngFile png;
+    if (!png.Start(file, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                   PictureTextChunks(view, render.Iterations(), colouring, settings.palette))) {
+        return Fail(file + ": " + png.Error());
+    }
+    for (int y = 0; y < height; ++y) {
+        if (!records.Read(static_cast<std::uint64_t>(y) * width, row.data(), row.size(), error)) return Fail(error);
+        if (smooth == nullptr) {
+            for (std::uint32_t& record : row) record = colours(record, 0.0, 0.0);
+        }
+        if (!png.AddRow(row.data())) return Fail(file + ": " + png.Error());
+        if (cancellation.Requested() && !options.keepPartial) return Interrupted(cancellation, progress);
+    }
+    if (!png.Finish()) return Fail(png.NameTaken() ? png.Error() : file + ": " + png.Error());
+    const bool interrupted = cancellation.Requested();
     std::fprintf(stderr, "Orbisca: %s%s written (%d x %d, %.3g point-steps in %.2f s, %.2f s of them passes).\n",
-                 options.renderFile.c_str(), stopped ? " (interrupted: what was computed)" : "", width, height,
+                 file.c_str(), interrupted ? " (interrupted: what was computed)" : "", width, height,
                  render.PointSteps(), progress.SecondsGone(), render.PassSeconds());
-    return stopped ? 130 : 0;
+    return cancellation.ExitCode();
 }

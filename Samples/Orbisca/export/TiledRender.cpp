@@ -7,13 +7,12 @@
 #include <chrono>
 #include <cmath>
 
-TiledRender::TiledRender(int width, int height, const ExactView& picture, std::uint32_t passes, int tileSide)
+TiledRender::TiledRender(int width, int height, const ExactView& picture, int tileSide)
     : width(width),
       height(height),
       tileSide(std::min(tileSide, PointField::kSide)),
       tilesAcross((width + this->tileSide - 1) / this->tileSide),
       tilesDown((height + this->tileSide - 1) / this->tileSide),
-      passes(passes),
       view(picture) {
     // The field's grid spans 512 spacings; the picture's shorter side spans its two half-extents.
     const int shorter = std::min(width, height);
@@ -32,8 +31,22 @@ TiledRender::TileRect TiledRender::Tile(int k) const {
     return {x, y, std::min(tileSide, width - x), std::min(tileSide, height - y)};
 }
 
-bool TiledRender::RunTile(int k, const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass) {
+std::int64_t TiledRender::SettledPassCount(const std::vector<std::int64_t>& escapePasses) {
+    // For a last escape L the rule holds from 2L + 1 on; a later escape moves it on.
+    std::int64_t passes = kLeastPasses;
+    auto next = escapePasses.begin();
+    std::int64_t last = 0;
+    for (;;) {
+        while (next != escapePasses.end() && *next <= passes) last = *next++;
+        if (passes - last > passes / 2) return passes;
+        passes = 2 * last + 1;
+    }
+}
+
+bool TiledRender::RunTile(int k, std::int64_t passes, TileRun& run,
+                          const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass) {
     const TileRect tile = Tile(k);
+    run = TileRun{};
     if (!deep) {
         field.SetupGrid(FieldGrid(left, top, right, bottom, width, height, tile.x, tile.y));
     } else {
@@ -56,11 +69,19 @@ bool TiledRender::RunTile(int k, const std::function<bool(std::int64_t passes, s
         }
         field.RelistPoints();
     }
-    std::int64_t run = 0, lastEscape = 0;
     std::uint64_t revision = field.escapeRevision;
+    bool going = true;
     for (;;) {
-        if (field.activeCount == 0 || field.CountsFull()) break;
-        if (passes != 0 ? run >= passes : run >= kLeastPasses && run - lastEscape > run / 2) break;
+        if (field.activeCount == 0 || field.CountsFull()) {
+            run.finished = true;
+            break;
+        }
+        // SettledPassCount's rule, as the passes come: the first count that meets it.
+        const std::int64_t lastEscape = run.escapePasses.empty() ? 0 : run.escapePasses.back();
+        if (passes != 0 ? run.passes >= passes
+                        : run.passes >= kLeastPasses && run.passes - lastEscape > run.passes / 2) {
+            break;
+        }
         if (const std::size_t needed = field.DeepReferenceNeeded()) {
             field.DeepReference()->Extend(needed);
             continue;
@@ -69,13 +90,16 @@ bool TiledRender::RunTile(int k, const std::function<bool(std::int64_t passes, s
         const auto start = std::chrono::steady_clock::now();
         field.IterateOrbisca();
         passSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        run += 1;
+        run.passes += 1;
         if (field.escapeRevision != revision) {
             revision = field.escapeRevision;
-            lastEscape = run;
+            run.escapePasses.push_back(run.passes);
         }
-        if (!afterPass(run, field.activeCount)) return false;
+        if (!afterPass(run.passes, field.activeCount)) {
+            going = false;
+            break;
+        }
     }
     iterations = std::max(iterations, field.iterationCount);
-    return true;
+    return going;
 }

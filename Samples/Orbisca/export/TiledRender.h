@@ -12,12 +12,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+// What a tile's passes came to.
+struct TileRun {
+    std::int64_t passes = 0;  // passes run
+    bool finished = false;    // no point left iterating (or the counts full): more passes change nothing
+    std::vector<std::int64_t> escapePasses;  // the passes after which some point had newly escaped, ascending
+};
 
 class TiledRender {
 public:
-    // `passes` passes a tile (0: until settled, see RunTile); tiles of `tileSide` pixels (at most
-    // the field's 512).
-    TiledRender(int width, int height, const ExactView& view, std::uint32_t passes, int tileSide);
+    // Tiles of `tileSide` pixels (at most the field's 512).
+    TiledRender(int width, int height, const ExactView& view, int tileSide);
 
     int Tiles() const { return tilesAcross * tilesDown; }
     int TilesAcross() const { return tilesAcross; }
@@ -26,11 +33,13 @@ public:
         int x, y, width, height;
     };
     TileRect Tile(int k) const;
-    // Computes tile k: sets the field up and runs its passes; `afterPass` is told how many passes
-    // ran and how many points are still iterating, and stops the tile by returning false. Until settled, the passes run
-    // until every point escaped or settled, or no point escaped in the last half of the passes
-    // run (after at least kLeastPasses). False when stopped.
-    bool RunTile(int k, const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass);
+    // Computes tile k: sets the field up and runs `passes` passes (fewer where it finishes first),
+    // or, with `passes` 0, until the tile alone meets the stopping rule of SettledPassCount. After
+    // each pass `afterPass` is told how many passes ran and how many points are still iterating,
+    // and stops the tile by returning false: RunTile then returns false, the field keeping what
+    // was computed.
+    bool RunTile(int k, std::int64_t passes, TileRun& run,
+                 const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass);
     // The field of the last tile: its point (row, column) is the tile's pixel (column, row).
     const PointField& Field() const { return field; }
     // The most iterations a tile ran, the steps of all points of all tiles run so far, and the
@@ -39,11 +48,15 @@ public:
     double PointSteps() const { return pointSteps; }
     double PassSeconds() const { return passSeconds; }
 
+    // The stopping rule of an export until settled, over the passes after which some point
+    // escaped (ascending; complete at least up to the answer): the first pass count of at least
+    // kLeastPasses after whose last half no point escaped (passes - last escape > passes / 2).
+    // Decided for the whole picture, so that the tiling never shows.
+    static std::int64_t SettledPassCount(const std::vector<std::int64_t>& escapePasses);
     static constexpr std::int64_t kLeastPasses = 1000;
 
 private:
     int width, height, tileSide, tilesAcross, tilesDown;
-    std::uint32_t passes;
     ExactView view;  // with the half-extent of the field's grid spacing (512 spacings across)
     bool deep;
     double left = 0, top = 0, right = 0, bottom = 0;  // the picture's rectangle, for direct tiles
