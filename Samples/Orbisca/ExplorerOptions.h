@@ -7,8 +7,8 @@
 //                                (rounded up to whole passes), or until settled (the default)
 //   --keep-partial               an interrupted export still writes what it has
 //   --help                       print the options and leave
-// The program reads them as it starts (OptionsAtStart.cpp), before any window opens: a bad
-// option stops it there with a message naming the option and exit code 2.
+// The program reads them first thing in main (Main.cpp), before any window opens: a bad option
+// stops it there with a message naming the option and exit code 2.
 #pragma once
 
 #include "ExactView.h"

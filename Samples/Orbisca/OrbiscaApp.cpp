@@ -3,7 +3,6 @@
 
 #include "DeepFieldSetup.h"
 #include "ExplorerOptions.h"
-#include "export/ExportPicture.h"
 
 #include "app/Clock.h"
 #include "diagnostics/Console.h"
@@ -11,14 +10,9 @@
 #include "textures/Texture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 
-kez::KezLibApp* CreateApplication() {
-    // An export runs without a window: it ends the program here, before the framework opens one.
-    if (ExplorerOptions::AtStart().render) std::exit(RunExport(ExplorerOptions::AtStart()));
-    return new OrbiscaApp();
-}
+kez::KezLibApp* CreateApplication() { return new OrbiscaApp(); }
 
 OrbiscaApp::~OrbiscaApp() = default;
 

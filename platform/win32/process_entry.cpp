@@ -1,12 +1,14 @@
 // The process entry: joins the arguments into one command line, as Windows hands it over, and
 // calls the framework's WinMain. Its result becomes the exit code (-1 leaves the process as 255);
 // a run that ends normally but could not write the screenshot asked for ends with 1.
+#include "win32/process_entry.h"
+
 #include "d3d9/render_context.h"
 #include "win32/platform_state.h"
 
 #include <string>
 
-int main(int argc, char** argv) {
+int RunWindowsProcess(int argc, char** argv) {
     win32::PrepareStandardStreams();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

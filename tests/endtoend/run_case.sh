@@ -134,28 +134,78 @@ case "$case_name" in
         run 1
         grep -qF "out.png exists; an export never replaces a file" errors.txt || fail "no message: $(cat errors.txt)"
         cmp -s out.png out.before || fail "out.png was replaced"
-        for keep in no yes; do
-            arguments=(--render 4096 4096 big.png --until-settled)
-            [ "$keep" = yes ] && arguments+=(--keep-partial)
-            "$program" "${arguments[@]}" 2> errors.txt &
-            exporter=$!
-            for _ in $(seq 200); do grep -qF "Ctrl+C stops" errors.txt && break; sleep 0.05; done
-            sleep 0.3
-            kill -INT "$exporter"
-            wait "$exporter"
-            code=$?
-            [ "$code" -eq 130 ] || fail "exit code $code after Ctrl+C, expected 130: $(cat errors.txt)"
-            [ ! -e big.png.part ] || fail "a temporary file was left"
-            if [ "$keep" = yes ]; then
-                [ "$(png_size big.png)" = "4096 4096" ] || fail "the partial picture is $(png_size big.png)"
-            else
-                [ ! -e big.png ] || fail "big.png written without --keep-partial"
-                grep -qF "nothing was written" errors.txt || fail "no message: $(cat errors.txt)"
-            fi
+        # Ctrl+C and SIGTERM at a moment of the passes (a 4096 x 4096 export until settled) or of
+        # the colouring and the PNG (an 8192 x 8192 one of one pass): 128 + the signal, no temporary
+        # file left, and with --keep-partial a whole picture. An export that finished before the
+        # signal came (a fast machine) must have written its picture.
+        delay=0
+        for signal in INT TERM; do
+            for export in passes picture; do
+                for keep in no yes; do
+                    rm -f big.png
+                    if [ "$export" = passes ]; then
+                        arguments=(--render 4096 4096 big.png --until-settled) size="4096 4096" wait_for=0.3
+                    else
+                        arguments=(--render 8192 8192 big.png --passes 1) size="8192 8192" wait_for=0.8
+                    fi
+                    [ "$keep" = yes ] && arguments+=(--keep-partial)
+                    "$program" "${arguments[@]}" 2> errors.txt &
+                    exporter=$!
+                    for _ in $(seq 200); do grep -qF "Ctrl+C stops" errors.txt && break; sleep 0.05; done
+                    delay=$((delay + 1))
+                    sleep "$wait_for"
+                    sleep "0.$((delay % 4 * 2))"
+                    kill -"$signal" "$exporter"
+                    wait "$exporter"
+                    code=$?
+                    expected=$([ "$signal" = INT ] && echo 130 || echo 143)
+                    [ "$code" -eq "$expected" ] || [ "$code" -eq 0 ] ||
+                        fail "exit code $code after SIG$signal, expected $expected: $(cat errors.txt)"
+                    leftovers=$(find . -name '*.part' -o -name '.orbisca-probe-*')
+                    [ -z "$leftovers" ] || fail "left behind after SIG$signal: $leftovers"
+                    if [ "$keep" = yes ] || [ "$code" -eq 0 ]; then
+                        [ "$(png_size big.png)" = "$size" ] || fail "the picture is $(png_size big.png)"
+                    else
+                        [ ! -e big.png ] || fail "big.png written without --keep-partial"
+                        grep -qF "nothing was written" errors.txt || fail "no message: $(cat errors.txt)"
+                    fi
+                done
+            done
         done
+        # The tile in progress is kept: one tile stopped midway is a picture, not a black square
+        # (which compresses to a few kilobytes). The minibrot's inside keeps its deep passes going.
+        arguments=(--render 512 512 one.png --passes 2000000000 --keep-partial
+                   --view -1.99990000551853827867722495218047294 0 3e-16)
+        "$program" "${arguments[@]}" 2> errors.txt &
+        exporter=$!
+        for _ in $(seq 200); do grep -qF "Ctrl+C stops" errors.txt && break; sleep 0.05; done
+        sleep 1
+        kill -INT "$exporter"
+        wait "$exporter"
+        [ "$(png_size one.png)" = "512 512" ] || fail "one.png is $(png_size one.png)"
+        [ "$(stat -c %s one.png)" -gt 20000 ] || fail "the tile in progress was not kept ($(stat -c %s one.png) bytes)"
+        # A destination that cannot be written is refused before any pass, the file named.
+        arguments=(--render 4096 4096 missing/dir/x.png)
+        run 1
+        grep -qF "cannot write missing/dir/x.png: the folder missing/dir does not exist" errors.txt ||
+            fail "no message naming the file: $(cat errors.txt)"
+        grep -qF "rendering" errors.txt && fail "work began: $(cat errors.txt)"
         arguments=(--render 0 10 x.png)
         run 2
         grep -qF -- "--render: WIDTH \"0\" is not a whole number from 1 to 65536" errors.txt || fail "$(cat errors.txt)"
+        ;;
+    process_name)
+        # Started again for its workers' wait policy, the program keeps its own name.
+        settings bShowAtStartup=0 bLogFile=1
+        KEZ_FRAMES=100000 "$program" > output.txt 2> errors.txt &
+        explorer=$!
+        for _ in $(seq 100); do [ -e system.log ] && break; sleep 0.05; done
+        sleep 0.3
+        name=$(cat "/proc/$explorer/comm")
+        kill -TERM "$explorer"
+        wait "$explorer"
+        expected=$(basename "$program")
+        [ "$name" = "${expected:0:15}" ] || fail "the process is named \"$name\", not \"$expected\""
         ;;
     bad_view)
         # A bad --view stops the program before its window opens, naming the option.

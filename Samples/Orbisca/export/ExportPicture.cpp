@@ -106,38 +106,47 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
     const CountColouring smoothColours(ColouringMode::kSmooth, palette.data(), OrbiscaApp::kPaletteSize, noSummary);
     const CountColouring* smooth = colouring == ColouringMode::kSmooth ? &smoothColours : nullptr;
     std::vector<TileRun> runs(static_cast<std::size_t>(render.Tiles()));
-    // Runs tile k (`limit` passes, or 0 for its own stopping rule) and stores its records; false
-    // where cancelled (what it computed is stored all the same) or failed (`error` set).
-    auto computeTile = [&](int k, std::int64_t limit) {
+    // Runs tile k (`limit` passes, or 0 for its own stopping rule from `atLeast` passes on) and
+    // stores its records; false where cancelled (what it computed is stored all the same) or
+    // failed (`error` set).
+    auto computeTile = [&](int k, std::int64_t limit, std::int64_t atLeast) {
         const TiledRender::TileRect tile = render.Tile(k);
         const double tilePoints = static_cast<double>(tile.width) * tile.height;
-        const bool completed = render.RunTile(k, limit, runs[static_cast<std::size_t>(k)], [&](std::int64_t run, std::int32_t iterating) {
+        auto afterPass = [&](std::int64_t run, std::int32_t iterating) {
             progress.Update(k, limit != 0 ? static_cast<double>(run) / static_cast<double>(limit) : 1.0 - iterating / tilePoints,
                             iterating);
             return !cancellation.Requested();
-        });
+        };
+        const bool completed = render.RunTile(k, limit, runs[static_cast<std::size_t>(k)], afterPass, atLeast);
         return StoreTile(render.Field(), tile, width, smooth, records, error) && completed;
     };
-    bool stopped = false;
-    for (int k = 0; k < render.Tiles() && !stopped; ++k) {
-        stopped = !computeTile(k, passes);
-        if (!error.empty()) return Fail(error);
-    }
-    // Until settled, the stopping rule is the whole picture's: the tiles that stopped before the
-    // picture's pass count run again to it, until the escapes they find no longer move it.
-    std::int64_t picturePasses = 0;
-    while (passes == 0 && !stopped) {
-        std::vector<std::int64_t> escapes;
+    // Until settled, the stopping rule is the whole picture's, decided from the passes after which
+    // a point of any tile escaped: each tile runs at least as far as the tiles before it decided
+    // (those passes cannot be too many), and the tiles that stopped short of the picture's count
+    // run again to it, until the escapes they find no longer move it.
+    std::vector<std::int64_t> escapes;
+    auto picturePasses = [&] {
+        escapes.clear();
         for (const TileRun& run : runs) escapes.insert(escapes.end(), run.escapePasses.begin(), run.escapePasses.end());
         std::sort(escapes.begin(), escapes.end());
         escapes.erase(std::unique(escapes.begin(), escapes.end()), escapes.end());
-        picturePasses = TiledRender::SettledPassCount(escapes);
+        return TiledRender::SettledPassCount(escapes);
+    };
+    bool stopped = false;
+    std::int64_t settledPasses = 0;
+    for (int k = 0; k < render.Tiles() && !stopped; ++k) {
+        stopped = !computeTile(k, passes, settledPasses);
+        if (!error.empty()) return Fail(error);
+        if (passes == 0) settledPasses = picturePasses();
+    }
+    while (passes == 0 && !stopped) {
+        settledPasses = picturePasses();
         bool rerun = false;
         for (int k = 0; k < render.Tiles() && !stopped; ++k) {
             const TileRun& run = runs[static_cast<std::size_t>(k)];
-            if (run.finished || run.passes >= picturePasses) continue;
+            if (run.finished || run.passes >= settledPasses) continue;
             rerun = true;
-            stopped = !computeTile(k, picturePasses);
+            stopped = !computeTile(k, settledPasses, 0);
             if (!error.empty()) return Fail(error);
         }
         if (!rerun) break;

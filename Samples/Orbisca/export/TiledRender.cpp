@@ -44,7 +44,9 @@ std::int64_t TiledRender::SettledPassCount(const std::vector<std::int64_t>& esca
 }
 
 bool TiledRender::RunTile(int k, std::int64_t passes, TileRun& run,
-                          const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass) {
+                          const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass,
+                          std::int64_t atLeast) {
+    const std::int64_t least = std::max(kLeastPasses, atLeast);
     const TileRect tile = Tile(k);
     run = TileRun{};
     if (!deep) {
@@ -79,7 +81,7 @@ bool TiledRender::RunTile(int k, std::int64_t passes, TileRun& run,
         // SettledPassCount's rule, as the passes come: the first count that meets it.
         const std::int64_t lastEscape = run.escapePasses.empty() ? 0 : run.escapePasses.back();
         if (passes != 0 ? run.passes >= passes
-                        : run.passes >= kLeastPasses && run.passes - lastEscape > run.passes / 2) {
+                        : run.passes >= least && run.passes - lastEscape > run.passes / 2) {
             break;
         }
         if (const std::size_t needed = field.DeepReferenceNeeded()) {

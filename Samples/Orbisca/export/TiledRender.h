@@ -34,12 +34,13 @@ public:
     };
     TileRect Tile(int k) const;
     // Computes tile k: sets the field up and runs `passes` passes (fewer where it finishes first),
-    // or, with `passes` 0, until the tile alone meets the stopping rule of SettledPassCount. After
-    // each pass `afterPass` is told how many passes ran and how many points are still iterating,
-    // and stops the tile by returning false: RunTile then returns false, the field keeping what
-    // was computed.
+    // or, with `passes` 0, until the tile alone meets the stopping rule of SettledPassCount at a
+    // pass count of at least `atLeast`. After each pass `afterPass` is told how many passes ran
+    // and how many points are still iterating, and stops the tile by returning false: RunTile
+    // then returns false, the field keeping what was computed.
     bool RunTile(int k, std::int64_t passes, TileRun& run,
-                 const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass);
+                 const std::function<bool(std::int64_t passes, std::int32_t iterating)>& afterPass,
+                 std::int64_t atLeast = 0);
     // The field of the last tile: its point (row, column) is the tile's pixel (column, row).
     const PointField& Field() const { return field; }
     // The most iterations a tile ran, the steps of all points of all tiles run so far, and the
