@@ -1,20 +1,16 @@
-// The top row of a palette image as an export reads it, from whatever file lies in "data/": it
-// is read or refused, never more than it can hold, every pixel opaque.
+// A palette image as the explorer and the export read it, from whatever file lies in "data/": it
+// is read or refused with a reason, never more than it can hold.
 #include "FuzzSupport.h"
 
-#include "export/PngTopRow.h"
+#include "PaletteImage.h"
 
 #include <cstdlib>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint32_t> pixels;
-    std::string error;
-    if (ReadPngTopRow(fuzzsupport::WriteInput(data, size, "palette.png"), pixels, error)) {
-        if (pixels.empty() || pixels.size() > (1u << 20)) std::abort();
-        for (const std::uint32_t pixel : pixels) {
-            if ((pixel >> 24) != 0xFF) std::abort();
-        }
-    } else if (error.empty()) {
+    std::vector<std::uint32_t> palette(4096, 0xDEADBEEFu);
+    std::string why;
+    if (!ReadPaletteImage(fuzzsupport::WriteInput(data, size, "palette.png"), palette.data(), 4096, why) && why.empty()) {
         std::abort();
     }
     return 0;

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libimgui-dev libgtest-dev libgmock-dev libomp-dev zlib1g-dev libpng-dev libmpfr-dev)
+PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libimgui-dev libgtest-dev libgmock-dev libomp-dev libpng-dev libmpfr-dev)
 
 # Installs the packages of PACKAGES that are missing. The package manager's output goes to a log
 # file, shown only when the installation fails.

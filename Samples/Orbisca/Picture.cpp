@@ -1,6 +1,7 @@
 // The picture: the palette sampled from "rainbow" (or the palette chosen), the texture
 // "orbisca", and its composition from the escape counts in every frame that changed them.
 #include "OrbiscaApp.h"
+#include "PaletteImage.h"
 
 #include "diagnostics/Console.h"
 #include "diagnostics/Profiler.h"
@@ -57,12 +58,9 @@ bool OrbiscaApp::SamplePalette(const std::string& name, std::string& why) {
         return false;
     }
     kez::TextureLock view = source->BeginDraw();
-    for (int k = 0; k < kPaletteSize; ++k) {
-        const std::int64_t x = static_cast<std::int64_t>(k) * view.width / kPaletteSize;
-        palette[static_cast<std::size_t>(k)] = view.pixels != nullptr && x >= 0 && x < view.width && view.height >= 1
-                                                   ? view.GetPixel(static_cast<std::int32_t>(x), 0)
-                                                   : 0;
-    }
+    const bool hasRow = view.pixels != nullptr && view.height >= 1 && view.bytesPerPixel == 4;
+    SamplePaletteRow(hasRow ? reinterpret_cast<const std::uint32_t*>(view.pixels) : nullptr, view.width,
+                     palette.data(), kPaletteSize);
     source->EndDraw();
     return true;
 }

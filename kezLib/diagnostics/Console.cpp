@@ -20,6 +20,7 @@ struct ConsoleState {
     std::string history[Console::HistorySize];
     std::string pending;
     std::size_t pendingStart = 0;  // the kept lines are pending[pendingStart..]
+    std::uint64_t linesAdded = 0;
     HANDLE screen = nullptr;
     HANDLE logFile = nullptr;
 };
@@ -188,7 +189,23 @@ void Console::AddLine(const char* text) {
     ConsoleState& state = State();
     for (int k = HistorySize - 1; k >= 1; --k) state.history[k] = std::move(state.history[k - 1]);
     state.history[0] = text ? text : "";
+    state.linesAdded += 1;
     WriteToSinks(state.history[0]);
+}
+
+std::uint64_t Console::LinesAdded() { return State().linesAdded; }
+
+std::string Console::PlainText(const std::string& line) {
+    std::string plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '$' && i + 1 < line.size()) {
+            if (line[i + 1] == '$') plain += '$';
+            ++i;
+            continue;
+        }
+        plain += line[i];
+    }
+    return plain;
 }
 
 std::string Console::GetLine(int index) {

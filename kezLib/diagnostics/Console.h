@@ -3,6 +3,7 @@
 // Depends on the platform layer's console and file operations. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class Console {
@@ -20,6 +21,11 @@ public:
     static void AddLine(const char* text);
     // History line `index` (0 = newest); empty for 20 and above.
     static std::string GetLine(int index);
+    // How many lines have been added since the process started (to tell which history lines are
+    // newer than a moment).
+    static std::uint64_t LinesAdded();
+    // A line without its colour codes: "$$" as "$", "$n" dropped (as the log file has it).
+    static std::string PlainText(const std::string& line);
     // Opens the outputs named by the flags and writes out the pending lines.
     static void Init(int flags);
     // Adds the closing lines and closes both outputs; later lines collect in the pending buffer

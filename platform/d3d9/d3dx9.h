@@ -2,6 +2,9 @@
 // perspective matrix. Built on the Direct3D stand-in of d3d9.h.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "d3d9/d3d9.h"
 
 namespace d3d9 {
@@ -85,6 +88,10 @@ class ID3DXInclude;
 
 // Reads the size, levels and kind of an image file (png, jpg, bmp, gif, tga, dds) from its header.
 HRESULT D3DXGetImageInfoFromFileA(const char* path, D3DXIMAGE_INFO* info);
+// Not in D3DX: the pixels of level 0 of a 2D image file (png, jpg, bmp, gif, tga, dds) as
+// 0xAARRGGBB, row by row, decoded and bounded exactly as D3DXCreateTextureFromFileExA decodes
+// them, but without a device: for a program that reads images without a window (an export).
+HRESULT D3DXLoadImagePixelsFromFileA(const char* path, D3DXIMAGE_INFO* info, std::vector<std::uint32_t>* pixels);
 // A texture from an image file: width, height and levels D3DX_DEFAULT take the file's size and a
 // full mip chain; the pixels are converted to the requested 32-bit format.
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path, UINT width, UINT height,

@@ -48,6 +48,17 @@ HRESULT D3DXGetImageInfoFromFileA(const char* path, D3DXIMAGE_INFO* info) {
     return ReadImageInfo(path, info);
 }
 
+HRESULT D3DXLoadImagePixelsFromFileA(const char* path, D3DXIMAGE_INFO* info, std::vector<std::uint32_t>* pixels) {
+    if (path == nullptr || info == nullptr || pixels == nullptr) return D3DERR_INVALIDCALL;
+    DecodedImage image;
+    const HRESULT result = DecodeImage(path, &image);
+    if (result < 0) return result;
+    if (image.faces.empty()) return D3DXERR_INVALIDDATA;  // a volume has no 2D picture
+    *info = image.info;
+    *pixels = std::move(image.faces[0]);
+    return D3D_OK;
+}
+
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path, UINT width, UINT height,
                                      UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD, DWORD,
                                      D3DCOLOR, D3DXIMAGE_INFO* sourceInfo, void*, IDirect3DTexture9** texture) {

@@ -1,6 +1,7 @@
 // The picture: palette sampling, the mapping of escape counts to palette entries, the cleared
 // picture, the frame, the clipped zoom box, and the probe line's bounds.
 #include "OrbiscaApp.h"
+#include "PaletteImage.h"
 #include "export/ExportPicture.h"
 #include "export/PngFile.h"
 #include "diagnostics/Console.h"
@@ -10,6 +11,7 @@
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -19,6 +21,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -439,6 +443,128 @@ TEST_F(PictureTest, AnExportOfTheViewIsTheExplorersPicture) {
             EXPECT_EQ(differing, 0) << name;
             EXPECT_GT(colours.size(), 20u) << name;
         }
+    }
+}
+
+// A palette image in each form a PNG file takes: the top row's pixels are those written, for the
+// explorer's texture and for the export's reader alike.
+struct PngForm {
+    const char* name;
+    int colourType, bitDepth, interlace, filter;
+};
+
+// The colour of pixel x of the fixtures' top row (8 bits a channel; grey where the form is).
+std::uint32_t FixtureColour(int x, bool grey) {
+    const std::uint32_t g = static_cast<std::uint32_t>(x * 53 % 256);
+    return grey ? 0xFF000000u | g * 0x010101u
+                : 0xFF000000u | static_cast<std::uint32_t>(x * 7 % 256) << 16 | static_cast<std::uint32_t>(x * 29 % 256) << 8 | g;
+}
+
+void WritePngForm(const std::string& path, const PngForm& form, int width, int height) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, form.bitDepth, form.colourType, form.interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    const bool grey = form.colourType == PNG_COLOR_TYPE_GRAY;
+    std::vector<png_color> entries;
+    if (form.colourType == PNG_COLOR_TYPE_PALETTE) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = FixtureColour(x, false);
+            entries.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+        }
+        png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+    }
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, form.filter);
+    png_write_info(png, info);
+    const int channels = grey || form.colourType == PNG_COLOR_TYPE_PALETTE ? 1 : 3;
+    const int bytes = form.bitDepth / 8;
+    std::vector<png_byte> row(static_cast<std::size_t>(width * channels * bytes));
+    std::vector<png_bytep> rows;
+    std::vector<std::vector<png_byte>> image;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = FixtureColour((x + y * 5) % width, grey);  // rows below differ
+            const std::uint32_t samples[3] = {c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF};
+            for (int k = 0; k < channels; ++k) {
+                const std::uint32_t sample = form.colourType == PNG_COLOR_TYPE_PALETTE ? static_cast<std::uint32_t>((x + y * 5) % width)
+                                             : grey                                   ? samples[2]
+                                                                                      : samples[k];
+                for (int b = 0; b < bytes; ++b) row[static_cast<std::size_t>((x * channels + k) * bytes + b)] = static_cast<png_byte>(sample);
+            }
+        }
+        image.push_back(row);
+    }
+    for (auto& stored : image) rows.push_back(stored.data());
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+TEST_F(PictureTest, PalettesInEveryPngFormReadAlikeForTheExplorerAndTheExport) {
+    const PngForm forms[] = {
+        {"palette-filter0", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, PNG_FILTER_NONE},
+        {"palette-filter1", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, PNG_FILTER_SUB},
+        {"palette-filter2", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, PNG_FILTER_UP},
+        {"palette-filter3", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, PNG_FILTER_AVG},
+        {"palette-filter4", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, PNG_FILTER_PAETH},
+        {"palette-16bit", PNG_COLOR_TYPE_RGB, 16, PNG_INTERLACE_NONE, PNG_FILTER_PAETH},
+        {"palette-indexed", PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_NONE, PNG_FILTER_NONE},
+        {"palette-grey", PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, PNG_FILTER_SUB},
+        {"palette-interlaced", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_ADAM7, PNG_FILTER_AVG},
+    };
+    constexpr int kWidth = 37;
+    ASSERT_EQ(::mkdir("data", 0755), 0);
+    ASSERT_EQ(::mkdir("data/more", 0755), 0);
+    for (const PngForm& form : forms) WritePngForm(std::string("data/more/") + form.name + ".png", form, kWidth, 9);
+    StartWithRainbow(4);
+    for (const PngForm& form : forms) {
+        app.explorerSettings.palette = form.name;
+        app.BuildPalette();
+        ASSERT_EQ(app.explorerSettings.palette, form.name) << "the explorer could not read it";
+        std::vector<std::uint32_t> exported(OrbiscaApp::kPaletteSize);
+        std::string why;
+        ASSERT_TRUE(ReadPaletteImage(std::string("data/more/") + form.name + ".png", exported.data(),
+                                     OrbiscaApp::kPaletteSize, why))
+            << form.name << ": " << why;
+        for (int k = 0; k < OrbiscaApp::kPaletteSize; k += 97) {
+            const std::uint32_t expected = FixtureColour(k * kWidth / OrbiscaApp::kPaletteSize, form.colourType == PNG_COLOR_TYPE_GRAY);
+            EXPECT_EQ(app.palette[static_cast<std::size_t>(k)], expected) << form.name << " entry " << k;
+            EXPECT_EQ(exported[static_cast<std::size_t>(k)], expected) << form.name << " entry " << k;
+        }
+    }
+}
+
+// The export finds a palette where the explorer does (any folder under "data", any image format)
+// and falls back to "rainbow", with the explorer's words, where it cannot read it.
+TEST_F(PictureTest, TheExportFindsAndRefusesPalettesAsTheExplorerDoes) {
+    ::mkdir("data", 0755);
+    ::mkdir("data/more", 0755);
+    std::vector<std::uint32_t> row(8, 0xFF00FF00u);
+    testsupport::WriteBytes("data/more/palette-deep.bmp", testsupport::Bmp(8, 1, row));
+    StartWithRainbow(4);
+    for (const char* palette : {"palette-deep", "palette-gone"}) {
+        testsupport::WriteBytes("orbisca.ini", std::string("palette=") + palette + "\r\n");
+        ExplorerOptions options;
+        options.render = true;
+        options.renderWidth = options.renderHeight = 64;
+        options.renderFile = std::string(palette) + ".png";
+        options.passes = 50;
+        options.view = std::make_unique<ExactView>(-0.7453, 0.1127, 0.01);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(RunExport(options), 0) << palette;
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string text = testsupport::ReadFile(options.renderFile);
+        const bool found = std::string(palette) == "palette-deep";
+        EXPECT_NE(text.find(std::string("Orbisca.palette") + '\0' + (found ? "palette-deep" : "rainbow")), std::string::npos)
+            << palette;
+        EXPECT_EQ(said.find("The palette texture \"palette-gone\" was not found; \"rainbow\" is used.") != std::string::npos,
+                  !found)
+            << said;
     }
 }
 

@@ -6,14 +6,17 @@
 #include "Colouring.h"
 #include "ExplorerSettings.h"
 #include "OrbiscaApp.h"
+#include "PaletteImage.h"
 #include "export/Cancellation.h"
 #include "export/CountsFile.h"
 #include "export/Destination.h"
 #include "export/ExportProgress.h"
 #include "export/PictureText.h"
 #include "export/PngFile.h"
-#include "export/PngTopRow.h"
 #include "export/TiledRender.h"
+
+#include "diagnostics/Console.h"
+#include "resources/ResourceManager.h"
 
 #include <algorithm>
 #include <array>
@@ -25,17 +28,28 @@ namespace {
 
 using Palette = std::array<std::uint32_t, OrbiscaApp::kPaletteSize>;
 
-// The palette as the explorer samples it, from the top row of "data/<name>.png".
-bool LoadPalette(const std::string& name, Palette& palette, std::string& error) {
-    std::vector<std::uint32_t> row;
-    if (!ReadPngTopRow("data/" + name + ".png", row, error)) {
-        error = "data/" + name + ".png cannot be read as a palette: " + error;
+// The palette texture `name` as the explorer finds it in the resource index (every image under
+// the system data folder and "data"), read from its file as the texture loader reads it.
+bool LoadPalette(const std::string& name, Palette& palette, std::string& why) {
+    const kez::ResourceEntry* entry = kez::ResourceManager::Instance().FindEntry(kez::ResourceTypeTexture, name);
+    if (entry == nullptr) {
+        why = "was not found";
         return false;
     }
-    for (int k = 0; k < OrbiscaApp::kPaletteSize; ++k) {
-        palette[static_cast<std::size_t>(k)] = row[static_cast<std::size_t>(k) * row.size() / OrbiscaApp::kPaletteSize];
+    return ReadPaletteImage(entry->filename, palette.data(), OrbiscaApp::kPaletteSize, why);
+}
+
+// Shows on the error stream the console lines added since `from` (the settings' and the data
+// folders' reports, which an export has no console for), without their colour codes.
+void EchoConsoleLines(std::uint64_t from) {
+    const std::uint64_t added = Console::LinesAdded() - from;
+    const int shown = static_cast<int>(std::min<std::uint64_t>(added, Console::HistorySize));
+    if (added > static_cast<std::uint64_t>(shown)) {
+        std::fprintf(stderr, "Orbisca: (%llu earlier messages not shown)\n", static_cast<unsigned long long>(added - shown));
     }
-    return true;
+    for (int k = shown - 1; k >= 0; --k) {
+        std::fprintf(stderr, "Orbisca: %s\n", Console::PlainText(Console::GetLine(k)).c_str());
+    }
 }
 
 int Fail(const std::string& message) {
@@ -71,18 +85,29 @@ bool StoreTile(const PointField& field, const TiledRender::TileRect& tile, int w
 
 int RunExport(const ExplorerOptions& options, int tileSide) {
     Cancellation cancellation;
+    // The settings and the palettes as the explorer has them, with the same reports.
+    const std::uint64_t consoleLines = Console::LinesAdded();
     ExplorerSettings settings;
     settings.Load();
+    kez::ResourceManager& resources = kez::ResourceManager::Instance();
+    resources.ClearIndex();
+    resources.AddDirectory(kez::ResourceManager::GetDataDirectory());
+    resources.AddDirectory("data");
     ColouringMode colouring = ColouringMode::kRange;
-    if (!ColouringByName(settings.colouring, colouring)) settings.colouring = ColouringName(colouring);
-    Palette palette{};
-    std::string error;
-    if (!LoadPalette(settings.palette, palette, error)) {
-        if (settings.palette == "rainbow") return Fail(error);
-        std::fprintf(stderr, "Orbisca: %s; \"rainbow\" is used.\n", error.c_str());
-        settings.palette = "rainbow";
-        if (!LoadPalette(settings.palette, palette, error)) return Fail(error);
+    if (!ColouringByName(settings.colouring, colouring)) {
+        Console::Print("$2Warning: $0There is no colouring mode \"%s\"; \"range\" is used.", settings.colouring.c_str());
+        settings.colouring = ColouringName(colouring);
     }
+    Palette palette{};
+    std::string error, why;
+    if (settings.palette != "rainbow" && !LoadPalette(settings.palette, palette, why)) {
+        Console::Print("$2Warning: $0The palette texture \"%s\" %s; \"rainbow\" is used.", settings.palette.c_str(),
+                       why.c_str());
+        settings.palette = "rainbow";
+    }
+    const bool paletteRead = settings.palette != "rainbow" || LoadPalette(settings.palette, palette, why);
+    EchoConsoleLines(consoleLines);
+    if (!paletteRead) return Fail("the palette texture \"rainbow\" " + why);
     const std::string& file = options.renderFile;
     // Before any work: a picture that could not be written would waste it all.
     if (const std::string problem = DestinationProblem(file); !problem.empty()) return Fail(problem);
