@@ -55,24 +55,23 @@ bool TakeRender(const std::vector<std::string>& values, ExplorerOptions& options
     return true;
 }
 
-bool TakePasses(const std::vector<std::string>& values, ExplorerOptions& options, std::string& error) {
-    long long passes = 0;
-    if (!WholeNumber(values[0], 1, 0x7FFFFFFF, passes)) {
-        error = "N \"" + values[0] + "\" is not a whole number from 1 to 2147483647";
+// N from 1 to 2^31 - 1 into `count`, or false with the reason.
+bool TakeCount(const std::string& text, std::uint32_t& count, std::string& error) {
+    long long value = 0;
+    if (!WholeNumber(text, 1, 0x7FFFFFFF, value)) {
+        error = "N \"" + text + "\" is not a whole number from 1 to 2147483647";
         return false;
     }
-    options.passes = static_cast<std::uint32_t>(passes);
+    count = static_cast<std::uint32_t>(value);
     return true;
 }
 
+bool TakePasses(const std::vector<std::string>& values, ExplorerOptions& options, std::string& error) {
+    return TakeCount(values[0], options.passes, error);
+}
+
 bool TakeIterations(const std::vector<std::string>& values, ExplorerOptions& options, std::string& error) {
-    long long iterations = 0;
-    if (!WholeNumber(values[0], 1, 0x7FFFFFFF, iterations)) {
-        error = "N \"" + values[0] + "\" is not a whole number from 1 to 2147483647";
-        return false;
-    }
-    options.iterations = static_cast<std::uint32_t>(iterations);
-    return true;
+    return TakeCount(values[0], options.iterations, error);
 }
 
 bool TakeUntilSettled(const std::vector<std::string>&, ExplorerOptions& options, std::string&) {
