@@ -311,18 +311,18 @@ case "$case_name" in
         ! grep -E "Error|Warning|Failed|couldn't|not known" system.log || fail "the shipped data reports problems"
         ;;
     uncaught_error)
-        # Errors that escape to the entry point after textures are cached: a palette that cannot
-        # be decoded, and a shared effect whose material parameter has an unknown type (with a
-        # screenshot asked for, which reads the device). Each run releases its resources while
-        # the device is there, ends with 255 and the error as the log's last line, and never aborts.
+        # A palette that cannot be decoded is no error that ends the run: it is reported and the
+        # run goes on. An error that escapes to the entry point after textures are cached (a
+        # shared effect whose material parameter has an unknown type, with a screenshot asked
+        # for, which reads the device) releases the resources while the device is there, ends
+        # with 255 and the error as the log's last line, and never aborts.
         settings bShowAtStartup=0 bLogFile=1
         ln -s "$repository/systemData" systemData
         mkdir data
         head -c 200 "$repository/Samples/Orbisca/data/rainbow.png" > data/rainbow.png
-        run 255 KEZ_SCREENSHOT="$work/shot.png"
-        [ "$(tail -n 1 system.log | tr -d '\r')" = "Uncaught exception 'Texture load failed!'!" ] ||
-            fail "the error is not the log's last line"
-        expect_lines_in_order system.log 'Texture::~Texture("systemFont"' "Uncaught exception"
+        run 0 KEZ_SCREENSHOT="$work/shot.png"
+        grep -qF 'The palette texture "rainbow" cannot be read (Texture load failed!); the picture stays black.' system.log ||
+            fail "the damaged palette is not reported"
         ! grep -E "Sanitizer|runtime error" errors.txt || fail "sanitizer report"
 
         rm -rf data system.log
