@@ -598,6 +598,9 @@ int main(int argc, char** argv) {
         {"1e-60", "3e-61", "1", "1e-60"},
         {"1e-280", "-4e-280", "1", "1e-280"},
         {"1e-600 (extended exponent)", "2e-600", "1", "1e-600"},
+        {"the tip -2, 1e-11", "-2", "0", "1e-11"},
+        {"the tip -2, 1e-20", "-2", "0", "1e-20"},
+        {"the tip -2, 1e-200", "-2", "0", "1e-200"},
     };
     struct DumpRow {
         std::string name;
