@@ -11,7 +11,7 @@
 #include "WorkerPolicy.h"
 #include "export/ExportPicture.h"
 
-#include "win32/process_entry.h"
+#include "app/ProcessEntry.h"
 
 #include <cstdio>
 #include <string>
@@ -36,5 +36,5 @@ int main(int argc, char** argv) {
     }
     StartAgainWithSleepingWorkers(argv);
     AtMostOneWorkerPerCore();
-    return RunWindowsProcess(argc, argv);
+    return kez::RunProcess(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "Colouring.h"
 #include "ExactView.h"
 #include "ExplorerSettings.h"
+#include "PaletteImage.h"
 #include "PointField.h"
 #include "ViewHistory.h"
 #include "export/PngFile.h"
@@ -36,7 +37,7 @@ public:
     static constexpr double kZoomFactor = 0.85;        // per frame while Q (or, inverted, A) is held
     static constexpr double kLargestHalfExtent = 1.3;  // after a right-click zoom-out
     static constexpr int kImageLeft = 60, kImageTop = 40;  // the picture's place on screen
-    static constexpr int kPaletteSize = 4096;
+    static constexpr int kPaletteSize = kPaletteEntries;
     // The view stays inside the square of this half-size around 0 (A and pans stop at its edge):
     // there six steps of every point stay finite, and so does everything the status shows.
     static constexpr double kOutermostCoordinate = ExactView::kPlaneEdge;

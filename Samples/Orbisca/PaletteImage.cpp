@@ -1,7 +1,7 @@
 // Palette sampling.
 #include "PaletteImage.h"
 
-#include "d3d9/d3dx9.h"
+#include "textures/ImagePixels.h"
 
 #include <vector>
 
@@ -13,14 +13,13 @@ void SamplePaletteRow(const std::uint32_t* row, std::int64_t width, std::uint32_
 }
 
 bool ReadPaletteImage(const std::string& path, std::uint32_t* palette, int entries, std::string& why) {
-    using namespace d3d9;
-    D3DXIMAGE_INFO info{};
+    std::uint32_t width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
-    const HRESULT result = D3DXLoadImagePixelsFromFileA(path.c_str(), &info, &pixels);
-    if (result < 0 || info.Width == 0 || info.Height == 0 || pixels.size() < info.Width) {
-        why = std::string("cannot be read (") + path + ": " + DXGetErrorStringA(result) + ")";
+    std::string reason;
+    if (!kez::ReadImagePixels(path, width, height, pixels, reason)) {
+        why = "cannot be read (" + path + ": " + reason + ")";
         return false;
     }
-    SamplePaletteRow(pixels.data(), info.Width, palette, entries);
+    SamplePaletteRow(pixels.data(), width, palette, entries);
     return true;
 }

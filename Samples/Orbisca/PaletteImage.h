@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+// The entries of a palette.
+constexpr int kPaletteEntries = 4096;
+
 // Samples a row of `width` pixels into `entries` palette entries: entry k is pixel
 // floor(k * width / entries), so that each pixel covers entries / width entries. An empty row
 // gives 0 everywhere.

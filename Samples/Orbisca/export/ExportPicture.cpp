@@ -5,7 +5,6 @@
 
 #include "Colouring.h"
 #include "ExplorerSettings.h"
-#include "OrbiscaApp.h"
 #include "PaletteImage.h"
 #include "export/Cancellation.h"
 #include "export/CountsFile.h"
@@ -26,7 +25,7 @@
 
 namespace {
 
-using Palette = std::array<std::uint32_t, OrbiscaApp::kPaletteSize>;
+using Palette = std::array<std::uint32_t, kPaletteEntries>;
 
 // The palette texture `name` as the explorer finds it in the resource index (every image under
 // the system data folder and "data"), read from its file as the texture loader reads it.
@@ -36,7 +35,7 @@ bool LoadPalette(const std::string& name, Palette& palette, std::string& why) {
         why = "was not found";
         return false;
     }
-    return ReadPaletteImage(entry->filename, palette.data(), OrbiscaApp::kPaletteSize, why);
+    return ReadPaletteImage(entry->filename, palette.data(), kPaletteEntries, why);
 }
 
 // Shows on the error stream the console lines added since `from` (the settings' and the data
@@ -128,7 +127,7 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
                  file.c_str(), render.Tiles(), render.Tiles() == 1 ? "" : "s");
 
     const CountSummary noSummary(false);
-    const CountColouring smoothColours(ColouringMode::kSmooth, palette.data(), OrbiscaApp::kPaletteSize, noSummary);
+    const CountColouring smoothColours(ColouringMode::kSmooth, palette.data(), kPaletteEntries, noSummary);
     const CountColouring* smooth = colouring == ColouringMode::kSmooth ? &smoothColours : nullptr;
     std::vector<TileRun> runs(static_cast<std::size_t>(render.Tiles()));
     // Runs tile k (`limit` passes, or 0 for its own stopping rule from `atLeast` passes on) and
@@ -190,7 +189,7 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
         }
     }
     summary.Finish();
-    const CountColouring colours(colouring, palette.data(), OrbiscaApp::kPaletteSize, summary);
+    const CountColouring colours(colouring, palette.data(), kPaletteEntries, summary);
 
     // The picture, row by row; cancelled, the temporary file goes with the PngFile.
     PngFile png;
