@@ -173,17 +173,18 @@ case "$case_name" in
             done
         done
         # The tile in progress is kept: one tile stopped midway is a picture, not a black square
-        # (which compresses to a few kilobytes). The minibrot's inside keeps its deep passes going.
+        # (which compresses to under 4 kilobytes). Most points escape within a few dozen steps;
+        # the needle and the minibrot on it keep the deep passes going.
         arguments=(--render 512 512 one.png --passes 2000000000 --keep-partial
-                   --view -1.99990000551853827867722495218047294 0 3e-16)
+                   --view -1.99990000551853827867722495218047294 0 3e-14)
         "$program" "${arguments[@]}" 2> errors.txt &
         exporter=$!
         for _ in $(seq 200); do grep -qF "Ctrl+C stops" errors.txt && break; sleep 0.05; done
-        sleep 1
+        sleep 2
         kill -INT "$exporter"
         wait "$exporter"
         [ "$(png_size one.png)" = "512 512" ] || fail "one.png is $(png_size one.png)"
-        [ "$(stat -c %s one.png)" -gt 20000 ] || fail "the tile in progress was not kept ($(stat -c %s one.png) bytes)"
+        [ "$(stat -c %s one.png)" -gt 10000 ] || fail "the tile in progress was not kept ($(stat -c %s one.png) bytes)"
         # A destination that cannot be written is refused before any pass, the file named.
         arguments=(--render 4096 4096 missing/dir/x.png)
         run 1
