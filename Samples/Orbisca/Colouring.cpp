@@ -53,8 +53,9 @@ void CountSummary::Add(const std::uint32_t* counts, std::size_t n) {
     smallest = std::min(smallest, low);
     largest = std::max(largest, high);
     if (!histogram) return;
-    // Tallied by count over this part's own range, then added to the picture's by distinct count.
-    if (high - low < kLongestCountedRange) {
+    // Tallied by count over this part's own range where that is short next to the part (an
+    // export adds a row at a time), else sorted; then added to the picture's by distinct count.
+    if (high - low < kLongestCountedRange && high - low < 4 * std::max<std::size_t>(n, 1024)) {
         std::vector<std::uint64_t> tally(high - low + 1, 0);
         for (std::size_t i = 0; i < n; ++i) {
             if (counts[i] & PointField::kEscaped) tally[(counts[i] & PointField::kCountMask) - low] += 1;

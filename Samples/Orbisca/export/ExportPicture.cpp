@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,46 +130,47 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
     const CountSummary noSummary(false);
     const CountColouring smoothColours(ColouringMode::kSmooth, palette.data(), kPaletteEntries, noSummary);
     const CountColouring* smooth = colouring == ColouringMode::kSmooth ? &smoothColours : nullptr;
-    std::vector<TileRun> runs(static_cast<std::size_t>(render.Tiles()));
+    // Until settled, the stopping rule is the whole picture's, decided from the passes after which
+    // a point of any tile escaped (`escapes`, gathered as the tiles run): each tile runs at least
+    // as far as the tiles before it decided (those passes cannot be too many), and the tiles that
+    // stopped short of the picture's count run again to it, until the escapes they find no longer
+    // move it.
+    struct TileState {
+        std::int64_t passes = 0;
+        bool finished = false;
+    };
+    std::vector<TileState> tiles(static_cast<std::size_t>(render.Tiles()));
+    std::set<std::int64_t> escapes;
+    TileRun run;
     // Runs tile k (`limit` passes, or 0 for its own stopping rule from `atLeast` passes on) and
     // stores its records; false where cancelled (what it computed is stored all the same) or
     // failed (`error` set).
     auto computeTile = [&](int k, std::int64_t limit, std::int64_t atLeast) {
         const TiledRender::TileRect tile = render.Tile(k);
         const double tilePoints = static_cast<double>(tile.width) * tile.height;
-        auto afterPass = [&](std::int64_t run, std::int32_t iterating) {
-            progress.Update(k, limit != 0 ? static_cast<double>(run) / static_cast<double>(limit) : 1.0 - iterating / tilePoints,
+        auto afterPass = [&](std::int64_t ran, std::int32_t iterating) {
+            progress.Update(k, limit != 0 ? static_cast<double>(ran) / static_cast<double>(limit) : 1.0 - iterating / tilePoints,
                             iterating);
             return !cancellation.Requested();
         };
-        const bool completed = render.RunTile(k, limit, runs[static_cast<std::size_t>(k)], afterPass, atLeast);
+        const bool completed = render.RunTile(k, limit, run, afterPass, atLeast);
+        tiles[static_cast<std::size_t>(k)] = {run.passes, run.finished};
+        escapes.insert(run.escapePasses.begin(), run.escapePasses.end());
         return StoreTile(render.Field(), tile, width, smooth, records, error) && completed;
-    };
-    // Until settled, the stopping rule is the whole picture's, decided from the passes after which
-    // a point of any tile escaped: each tile runs at least as far as the tiles before it decided
-    // (those passes cannot be too many), and the tiles that stopped short of the picture's count
-    // run again to it, until the escapes they find no longer move it.
-    std::vector<std::int64_t> escapes;
-    auto picturePasses = [&] {
-        escapes.clear();
-        for (const TileRun& run : runs) escapes.insert(escapes.end(), run.escapePasses.begin(), run.escapePasses.end());
-        std::sort(escapes.begin(), escapes.end());
-        escapes.erase(std::unique(escapes.begin(), escapes.end()), escapes.end());
-        return TiledRender::SettledPassCount(escapes);
     };
     bool stopped = false;
     std::int64_t settledPasses = 0;
     for (int k = 0; k < render.Tiles() && !stopped; ++k) {
         stopped = !computeTile(k, passes, settledPasses);
         if (!error.empty()) return Fail(error);
-        if (passes == 0) settledPasses = picturePasses();
+        if (passes == 0) settledPasses = TiledRender::SettledPassCount(escapes);
     }
     while (passes == 0 && !stopped) {
-        settledPasses = picturePasses();
+        settledPasses = TiledRender::SettledPassCount(escapes);
         bool rerun = false;
         for (int k = 0; k < render.Tiles() && !stopped; ++k) {
-            const TileRun& run = runs[static_cast<std::size_t>(k)];
-            if (run.finished || run.passes >= settledPasses) continue;
+            const TileState& state = tiles[static_cast<std::size_t>(k)];
+            if (state.finished || state.passes >= settledPasses) continue;
             rerun = true;
             stopped = !computeTile(k, settledPasses, 0);
             if (!error.empty()) return Fail(error);

@@ -40,17 +40,22 @@ std::string OrbiscaApp::SavePicture() {
         std::snprintf(path, sizeof path, "%s/orbisca-%04d.png", kPicturesFolder, number);
         return std::string(path);
     };
-    // Free: nothing there, not even a dangling link; a folder that cannot be read says why.
-    std::string error = "every name is taken";
-    auto isFree = [&error](const std::string& path) {
-        struct stat existing {};
-        if (::lstat(path.c_str(), &existing) == 0) return false;
-        if (errno != ENOENT) error = std::strerror(errno);
-        return errno == ENOENT;
+    // The first number from `from` on whose name is free (nothing there, not even a dangling
+    // link); 0 where every name is taken or the folder cannot be read, `error` saying which.
+    std::string error;
+    auto firstFree = [&](int from) {
+        for (int number = from; number <= kLastPictureNumber; ++number) {
+            struct stat existing {};
+            if (::lstat(numbered(number).c_str(), &existing) == 0) continue;
+            if (errno == ENOENT) return number;
+            error = std::strerror(errno);
+            return 0;
+        }
+        error = "every name is taken";
+        return 0;
     };
-    int number = 1;
-    while (number <= kLastPictureNumber && !isFree(numbered(number)) && error == "every name is taken") number += 1;
-    if (number <= kLastPictureNumber && isFree(numbered(number))) {
+    int number = firstFree(1);
+    if (number != 0) {
         PngFile png;
         kez::TextureLock view = fieldTexture->BeginDraw();
         bool written = png.Start(numbered(number), static_cast<std::uint32_t>(view.width),
@@ -60,9 +65,7 @@ std::string OrbiscaApp::SavePicture() {
         }
         fieldTexture->EndDraw();
         bool named = written && png.Finish();
-        while (!named && png.NameTaken() && ++number <= kLastPictureNumber) {
-            if (isFree(numbered(number))) named = png.NameAs(numbered(number));
-        }
+        while (!named && png.NameTaken() && (number = firstFree(number + 1)) != 0) named = png.NameAs(numbered(number));
         if (named) {
             const std::string path = numbered(number);
             Console::Print("Picture saved to %s.", path.c_str());

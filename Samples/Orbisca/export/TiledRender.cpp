@@ -31,7 +31,7 @@ TiledRender::TileRect TiledRender::Tile(int k) const {
     return {x, y, std::min(tileSide, width - x), std::min(tileSide, height - y)};
 }
 
-std::int64_t TiledRender::SettledPassCount(const std::vector<std::int64_t>& escapePasses) {
+std::int64_t TiledRender::SettledPassCount(const std::set<std::int64_t>& escapePasses) {
     // For a last escape L the rule holds from 2L + 1 on; a later escape moves it on.
     std::int64_t passes = kLeastPasses;
     auto next = escapePasses.begin();

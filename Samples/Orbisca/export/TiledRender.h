@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 // What a tile's passes came to.
@@ -50,10 +51,10 @@ public:
     double PassSeconds() const { return passSeconds; }
 
     // The stopping rule of an export until settled, over the passes after which some point
-    // escaped (ascending; complete at least up to the answer): the first pass count of at least
+    // escaped (complete at least up to the answer): the first pass count of at least
     // kLeastPasses after whose last half no point escaped (passes - last escape > passes / 2).
     // Decided for the whole picture, so that the tiling never shows.
-    static std::int64_t SettledPassCount(const std::vector<std::int64_t>& escapePasses);
+    static std::int64_t SettledPassCount(const std::set<std::int64_t>& escapePasses);
     static constexpr std::int64_t kLeastPasses = 1000;
 
 private:
