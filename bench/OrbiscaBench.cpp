@@ -380,6 +380,7 @@ struct DeepLocation {
     const char* re;
     const char* im;
     const char* half;
+    int frames = 20;  // long enough for escapes to sample in both programs
 };
 
 // Runs `program` at `location` for `frames` frames and checks its field dump against MPFR.
@@ -602,11 +603,11 @@ int main(int argc, char** argv) {
         {"the tip -2, 1e-20", "-2", "0", "1e-20"},
         {"the tip -2, 1e-200", "-2", "0", "1e-200"},
         {"a seahorse-valley boundary point, 1e-30", "-0.743643887037158704752191506114774",
-         "0.131825904205311970493132056385139", "1e-30"},
+         "0.131825904205311970493132056385139", "1e-30", 120},
         {"the period-658 nucleus, 1e-100",
          "-1.999900005513876396196272081327382562339529113160335673524475804782513020154811333402740685754948241563149"
          "8722078640376205490983576610714593988327913839900770197",
-         "0", "1e-100"},
+         "0", "1e-100", 60},
         {"0.2501 (the reference escapes after ~300 steps), 1e-20", "0.2501", "0", "1e-20"},
     };
     struct DumpRow {
@@ -615,9 +616,9 @@ int main(int argc, char** argv) {
     };
     std::vector<DumpRow> dumps;
     for (const DeepLocation& location : deepLocations) {
-        dumps.push_back({std::string("Orbisca at ") + location.name, DumpOf(ORBISCA_PROGRAM, true, location, 20)});
+        dumps.push_back({std::string("Orbisca at ") + location.name, DumpOf(ORBISCA_PROGRAM, true, location, location.frames)});
         dumps.push_back({std::string("OrbiscaSerial at ") + location.name,
-                         DumpOf(ORBISCA_SERIAL_PROGRAM, false, location, 20)});
+                         DumpOf(ORBISCA_SERIAL_PROGRAM, false, location, location.frames)});
     }
     const double xaosS = XaosRenderSeconds();
     std::printf("Running the export figures...\n");

@@ -114,17 +114,37 @@ CountColouring::CountColouring(ColouringMode mode, const std::uint32_t* palette,
       range(spread ? summary.Largest() - summary.Smallest() : 1),
       reciprocal(1.0 / static_cast<double>(range)) {}
 
-void ColourPicture(const PointStorage& points, const CountColouring& colouring, kez::TextureLock& view) {
+namespace {
+
+// Writes colour(i, count) into each pixel the field covers, the rows over the workers.
+template <class Colour>
+void ColourRows(const PointStorage& points, kez::TextureLock& view, Colour colour) {
     const std::uint32_t* counts = points.Counts();
     const std::int32_t width = std::min(view.width, PointField::kSide);
     const std::int32_t height = std::min(view.height, PointField::kSide);
-    const bool readsZ = colouring.ReadsZ();
 #pragma omp parallel for schedule(static)
     for (std::int32_t y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch);
         for (std::int32_t x = 0; x < width; ++x) {
             const int i = y * PointField::kSide + x;
-            row[x] = readsZ ? colouring(counts[i], points.ZRe(i), points.ZIm(i)) : colouring(counts[i], 0.0, 0.0);
+            row[x] = colour(i, counts[i]);
         }
+    }
+}
+
+}  // namespace
+
+void ColourPicture(const PointStorage& points, const CountColouring& colouring, kez::TextureLock& view) {
+    // The mode is decided once, outside the loop over the pixels.
+    switch (colouring.Mode()) {
+        case ColouringMode::kSmooth:
+            ColourRows(points, view, [&](int i, std::uint32_t count) { return colouring.Smooth(count, points.ZRe(i), points.ZIm(i)); });
+            return;
+        case ColouringMode::kHistogram:
+            ColourRows(points, view, [&](int, std::uint32_t count) { return colouring.Histogram(count); });
+            return;
+        case ColouringMode::kRange:
+            ColourRows(points, view, [&](int, std::uint32_t count) { return colouring.Range(count); });
+            return;
     }
 }

@@ -74,21 +74,27 @@ public:
     CountColouring(ColouringMode mode, const std::uint32_t* palette, std::uint32_t paletteSize,
                    const CountSummary& summary);
     std::uint32_t operator()(std::uint32_t count, double zRe, double zIm) const {
-        if (mode == ColouringMode::kRange && !spread) return kClearedColour;
-        if (!(count & PointField::kEscaped)) return kStillIteratingColour;
-        const std::uint32_t passes = count & PointField::kCountMask;
         switch (mode) {
-            case ColouringMode::kSmooth:
-                return palette[SmoothPaletteIndex(SmoothCount(passes, zRe, zIm), paletteSize)];
-            case ColouringMode::kHistogram:
-                return palette[static_cast<std::uint32_t>(summary.ShareAtMost(passes) * (paletteSize - 1))];
-            case ColouringMode::kRange:
-                break;
+            case ColouringMode::kSmooth: return Smooth(count, zRe, zIm);
+            case ColouringMode::kHistogram: return Histogram(count);
+            case ColouringMode::kRange: break;
         }
-        return palette[RangeIndex(passes)];
+        return Range(count);
     }
-    // Whether colours depend on z (smooth colouring), which range and histogram never read.
-    bool ReadsZ() const { return mode == ColouringMode::kSmooth; }
+    // The same for one mode, for loops that decide the mode once.
+    std::uint32_t Range(std::uint32_t count) const {
+        if (!spread) return kClearedColour;
+        return (count & PointField::kEscaped) ? palette[RangeIndex(count & PointField::kCountMask)] : kStillIteratingColour;
+    }
+    std::uint32_t Smooth(std::uint32_t count, double zRe, double zIm) const {
+        if (!(count & PointField::kEscaped)) return kStillIteratingColour;
+        return palette[SmoothPaletteIndex(SmoothCount(count & PointField::kCountMask, zRe, zIm), paletteSize)];
+    }
+    std::uint32_t Histogram(std::uint32_t count) const {
+        if (!(count & PointField::kEscaped)) return kStillIteratingColour;
+        return palette[static_cast<std::uint32_t>(summary.ShareAtMost(count & PointField::kCountMask) * (paletteSize - 1))];
+    }
+    ColouringMode Mode() const { return mode; }
 
     // In range colouring, a picture with fewer than two escape counts is cleared, every point:
     // there is no range to spread the palette over.

@@ -67,17 +67,24 @@ inline void Advance(T& dzRe, T& dzIm, std::uint32_t& n, const T& dcRe, const T& 
 // term, as it enters every step of dz), so the sign is wrong only where |z|^2 - 4 is within the
 // rounding that dz itself carries, below what the view resolves.
 template <class T>
-inline bool Escaped(double zRe, double zIm, const ReferenceValues<T>& reference, std::uint32_t n, const T& dzRe,
-                    const T& dzIm) {
-    const double norm = zRe * zRe + zIm * zIm;
-    if (std::isnan(norm)) return true;
-    // |z| near 2 rounds with an error of a few 2^-52; the window is far wider.
-    if (!(std::fabs(norm - 4.0) < 0x1p-40)) return !(norm < 4.0);
+__attribute__((noinline, cold)) bool EscapedOnTheCircle(const ReferenceValues<T>& reference, std::uint32_t n,
+                                                        const T& dzRe, const T& dzIm) {
     const FloatExp twiceRe = AsFloatExp(reference.pairs[2 * n]) * 2.0;
     const FloatExp twiceIm = AsFloatExp(reference.pairs[2 * n + 1]) * 2.0;
     const FloatExp re = AsFloatExp(dzRe), im = AsFloatExp(dzIm);
     const FloatExp margin = reference.escapeMargins[n] + (twiceRe * re + twiceIm * im) + (re * re + im * im);
     return margin.m >= 0.0;
+}
+
+template <class T>
+inline bool Escaped(double zRe, double zIm, const ReferenceValues<T>& reference, std::uint32_t n, const T& dzRe,
+                    const T& dzIm) {
+    // |z| near 2 rounds with an error of a few 2^-52; the window is far wider.
+    constexpr double kWindow = 0x1p-40;
+    const double norm = zRe * zRe + zIm * zIm;
+    if (norm < 4.0 - kWindow) return false;
+    if (!(norm <= 4.0 + kWindow)) return true;  // outside, or not a number
+    return EscapedOnTheCircle(reference, n, dzRe, dzIm);
 }
 
 }  // namespace deep_step
