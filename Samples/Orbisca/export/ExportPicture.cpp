@@ -207,10 +207,14 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
         if (!png.AddRow(row.data())) return Fail(file + ": " + png.Error());
         if (cancellation.Requested() && !options.keepPartial) return Interrupted(cancellation, progress);
     }
+    // A signal up to here stops the export (or, kept partial, is its exit code); once the picture
+    // has its name the export is done, and a signal after that changes nothing.
+    if (cancellation.Requested() && !options.keepPartial) return Interrupted(cancellation, progress);
+    const int exitCode = cancellation.ExitCode();
     if (!png.Finish()) return Fail(png.NameTaken() ? png.Error() : file + ": " + png.Error());
-    const bool interrupted = cancellation.Requested();
+    const bool interrupted = exitCode != 0;
     std::fprintf(stderr, "Orbisca: %s%s written (%d x %d, %.3g point-steps in %.2f s, %.2f s of them passes).\n",
                  file.c_str(), interrupted ? " (interrupted: what was computed)" : "", width, height,
                  render.PointSteps(), progress.SecondsGone(), render.PassSeconds());
-    return cancellation.ExitCode();
+    return exitCode;
 }
