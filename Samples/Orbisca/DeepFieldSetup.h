@@ -11,11 +11,11 @@
 // differences it leaves are no longer small, and a new one is taken.
 constexpr double kReferenceReach = 2.0;
 
-// Whether `reference` serves `view`: near enough, precise enough, with FloatExp values where the
-// view needs them.
-bool ReferenceServes(const ReferenceOrbit* reference, const ExactView& view);
+// Whether `reference` serves `view` in `plane`: of that plane, near enough, precise enough, with
+// FloatExp values where the view needs them.
+bool ReferenceServes(const ReferenceOrbit* reference, const ExactView& view, const Plane& plane);
 
-// Sets `field` up as a deep field whose grid point (0, 0) is the view's grid point (firstColumn,
+// Sets `field` up as a deep field in its current plane whose grid point (0, 0) is the view's grid point (firstColumn,
 // firstRow) (the explorer's field: the view itself; an export's tile: its place in the picture),
 // taking `reference` where it serves and replacing it where not.
 void SetupDeepFieldOver(PointField& field, const ExactView& view, std::shared_ptr<ReferenceOrbit>& reference,

@@ -1,6 +1,8 @@
 // The exact view: navigation steps in MPFR.
 #include "ExactView.h"
 
+#include "DecimalNumber.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -78,12 +80,7 @@ bool ExactView::FromText(const std::string& reText, const std::string& imText, c
     // A centre keeps every decimal digit (about 3.33 bits a digit, and some to spare); the
     // half-extent is rounded once, to its 53 bits.
     auto read = [&error](const std::string& text, const char* what, mpfr_ptr value, bool everyDigit) {
-        if (everyDigit) {
-            mpfr_set_prec(value, std::max<mpfr_prec_t>(64, static_cast<mpfr_prec_t>(text.size() * 10 / 3 + 64)));
-        }
-        char* end = nullptr;
-        mpfr_strtofr(value, text.c_str(), &end, 10, MPFR_RNDN);
-        if (text.empty() || end != text.c_str() + text.size() || !mpfr_number_p(value)) {
+        if (!ReadDecimal(text, value, everyDigit)) {
             error = std::string(what) + " \"" + text + "\" is not a decimal number";
             return false;
         }

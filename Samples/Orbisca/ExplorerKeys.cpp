@@ -1,6 +1,7 @@
 // The explorer's keys beyond the first ones: T (fast mode), C (colouring), P (palette), L (note
-// the location), H (help), S (save the picture, export/SavePicture.cpp), Backspace (the view
-// before) and the mouse wheel (zoom about the point under the cursor).
+// the location), H (help), S (save the picture, export/SavePicture.cpp), F and J (the plane,
+// PlaneKeys.cpp), Backspace (the view before) and the mouse wheel (zoom about the point under
+// the cursor).
 #include "OrbiscaApp.h"
 #include "export/AppendLine.h"
 
@@ -18,6 +19,8 @@ void OrbiscaApp::HandleExplorerKeys() {
     if (Input::IsKeyPressed(kez::key::L)) NoteLocation();
     if (Input::IsKeyPressed(kez::key::H)) showHelp = !showHelp;
     if (Input::IsKeyPressed(kez::key::S)) SavePicture();
+    if (Input::IsKeyPressed(kez::key::F)) NextFormula();
+    if (Input::IsKeyPressed(kez::key::J)) SwitchJulia();
 }
 
 void OrbiscaApp::ToggleFastMode() {
@@ -54,7 +57,7 @@ void OrbiscaApp::NextPalette() {
 
 void OrbiscaApp::NoteLocation() {
     // Every digit the view holds (for a double, the 17 that give it back); the form --view reads.
-    const std::string location = CurrentView().LocationText();
+    const std::string location = CurrentView().LocationText() + field.CurrentPlane().NoteText();
     std::string why;
     if (AppendWholeLine(kLocationsFile, location, why)) {
         ShowNotice(std::string("location noted in ") + kLocationsFile);
@@ -82,7 +85,14 @@ View OrbiscaApp::CurrentView() const {
 
 bool OrbiscaApp::GoBack() {
     View earlier;
-    if (!history.Back(earlier)) return false;
+    Plane plane;
+    if (!history.Back(earlier, plane)) return false;
+    if (plane != field.CurrentPlane()) {
+        // Back across J: the parameter plane's view is the one J would return to.
+        if (!plane.julia) parameterView.reset();
+        ShowPlane(plane, earlier);
+        return true;
+    }
     ShowView(earlier);
     SetupFieldForView();
     return true;
@@ -104,7 +114,7 @@ bool OrbiscaApp::WheelZoom(std::int32_t mouseX, std::int32_t mouseY, std::int32_
     }
     const double scale = 1.0 / PointField::kSide;
     const int index = py * PointField::kSide + px;
-    const double x = field.Points().CRe(index), y = field.Points().CIm(index);
+    const double x = field.GridPointRe(index), y = field.GridPointIm(index);
     double half = halfExtentY;
     for (int notch = 0; notch < std::abs(notches); ++notch) half = notches > 0 ? half * kZoomFactor : half / kZoomFactor;
     const double newX = x - px * (2 * half) * scale + half, newY = y - py * (2 * half) * scale + half;

@@ -1,6 +1,8 @@
 // The explorer's command-line options.
 #include "ExplorerOptions.h"
 
+#include "diagnostics/Console.h"
+
 #include <cstddef>
 
 namespace {
@@ -23,6 +25,24 @@ bool TakeView(const std::vector<std::string>& values, ExplorerOptions& options, 
         return false;
     }
     options.view = std::make_unique<ExactView>(view);
+    return true;
+}
+
+bool TakeFormula(const std::vector<std::string>& values, ExplorerOptions& options, std::string& error) {
+    if (!FormulaByName(values[0], options.formula)) {
+        error = "there is no formula \"" + values[0] + "\" (there are " + FormulaNames() + ")";
+        return false;
+    }
+    options.formulaGiven = true;
+    return true;
+}
+
+bool TakeJulia(const std::vector<std::string>& values, ExplorerOptions& options, std::string& error) {
+    Plane plane;
+    if (!Plane::JuliaOf(Formula::kMandelbrot, values[0], values[1], plane, error)) return false;
+    options.julia = true;
+    options.juliaRe = values[0];
+    options.juliaIm = values[1];
     return true;
 }
 
@@ -91,7 +111,12 @@ bool TakeHelp(const std::vector<std::string>&, ExplorerOptions& options, std::st
 
 const Option kOptions[] = {
     {"--view", "RE IM HALF", 3,
-     "start at the view of centre (RE, IM) and half-extent HALF, decimal numbers of any length", TakeView},
+     "start at the view of centre (RE, IM) and half-extent HALF, decimal numbers of any length; a location "
+     "noted with L (\"formula NAME\" and \"julia RE IM\" after HALF) is read whole",
+     TakeView},
+    {"--formula", "NAME", 1, "start with the formula NAME: mandelbrot, burning-ship or multibrot3", TakeFormula},
+    {"--julia", "RE IM", 2, "start in the Julia set of the constant (RE, IM), at most 2 from 0, decimals of any length",
+     TakeJulia},
     {"--render", "WIDTH HEIGHT FILE", 3,
      "render the view (--view, or the home view) into the PNG file FILE, WIDTH x HEIGHT pixels, without a window",
      TakeRender},
@@ -110,14 +135,23 @@ const Option kOptions[] = {
     {"--help", "", 0, "print these options and leave", TakeHelp},
 };
 
+// The option an argument names: "--NAME", or within a location as L notes it (right after
+// --view's values) the bare words "formula" and "julia".
+const Option* OptionNamed(const std::string& argument, bool inLocation) {
+    for (const Option& candidate : kOptions) {
+        const std::string name = candidate.name;
+        const bool locationWord = inLocation && (name == "--formula" || name == "--julia") && "--" + argument == name;
+        if (argument == name || locationWord) return &candidate;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool ExplorerOptions::Parse(const std::vector<std::string>& arguments, ExplorerOptions& options, std::string& error) {
+    bool inLocation = false;
     for (std::size_t at = 0; at < arguments.size();) {
-        const Option* option = nullptr;
-        for (const Option& candidate : kOptions) {
-            if (arguments[at] == candidate.name) option = &candidate;
-        }
+        const Option* option = OptionNamed(arguments[at], inLocation);
         if (option == nullptr) {
             error = "unknown option \"" + arguments[at] + "\"";
             return false;
@@ -133,6 +167,8 @@ bool ExplorerOptions::Parse(const std::vector<std::string>& arguments, ExplorerO
             error = std::string(option->name) + ": " + why;
             return false;
         }
+        // A noted location goes on after --view's values with its bare words.
+        inLocation = arguments[at] == "--view" || (inLocation && arguments[at] != option->name);
         at += 1 + option->count;
     }
     // The export's own options go only with it, and only one way of ending it.
@@ -165,4 +201,18 @@ std::string ExplorerOptions::Usage(const std::string& program) {
 ExplorerOptions& ExplorerOptions::AtStart() {
     static ExplorerOptions options;
     return options;
+}
+
+Plane ExplorerOptions::StartingPlane(const std::string& savedFormula) const {
+    Plane plane;
+    if (formulaGiven) {
+        plane.formula = formula;
+    } else if (!FormulaByName(savedFormula, plane.formula)) {
+        Console::Print("$2Warning: $0There is no formula \"%s\"; \"mandelbrot\" is used.", savedFormula.c_str());
+    }
+    if (julia) {
+        std::string error;
+        Plane::JuliaOf(plane.formula, juliaRe, juliaIm, plane, error);  // checked when the options were read
+    }
+    return plane;
 }

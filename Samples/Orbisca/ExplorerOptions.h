@@ -1,6 +1,9 @@
 // The explorer's command-line options, in one table with a help line each:
 //   --view RE IM HALF            start at the view of centre (RE, IM) and half-extent HALF
-//                                (decimals of any length)
+//                                (decimals of any length); a location as L notes it, with
+//                                "formula NAME" and "julia RE IM" after HALF, is read whole
+//   --formula NAME               start with the formula NAME (else the one last chosen)
+//   --julia RE IM                start in the Julia set of the constant (RE, IM)
 //   --render WIDTH HEIGHT FILE   render the view into a PNG file without a window, and leave
 //   --passes N | --iterations N | --until-settled
 //                                how long an export iterates each point: N passes, N steps
@@ -12,6 +15,7 @@
 #pragma once
 
 #include "ExactView.h"
+#include "formulas/Plane.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +25,10 @@
 struct ExplorerOptions {
     std::unique_ptr<ExactView> view;  // --view, when given
     bool help = false;                // --help
+    bool formulaGiven = false;        // --formula, and its formula
+    Formula formula = Formula::kMandelbrot;
+    bool julia = false;               // --julia, and its constant (checked)
+    std::string juliaRe, juliaIm;
     // --render and the options that only go with it.
     bool render = false;
     int renderWidth = 0, renderHeight = 0;
@@ -40,4 +48,7 @@ struct ExplorerOptions {
     static std::string Usage(const std::string& program);
     // The options the program was started with.
     static ExplorerOptions& AtStart();
+    // The plane to start in: the formula given, else the one saved (`savedFormula`, reported and
+    // replaced by z^2 + c where there is no such formula); a Julia set where --julia was given.
+    Plane StartingPlane(const std::string& savedFormula) const;
 };

@@ -11,17 +11,20 @@
 
 namespace {
 
-// Binds a key to its setting: a flag, on (1) or off (0), or a name.
+// Binds a key to its setting: a flag, on (1) or off (0), or a name. A name whose value is
+// `unwrittenDefault` is left out of the file (a later key keeps the file as it was before it).
 struct SettingKey {
     const char* key;
     bool ExplorerSettings::*flag;
     std::string ExplorerSettings::*name;
+    const char* unwrittenDefault = nullptr;
 };
 
 const SettingKey kKeys[] = {
     {"fastMode", &ExplorerSettings::fastMode, nullptr},
     {"colouring", nullptr, &ExplorerSettings::colouring},
     {"palette", nullptr, &ExplorerSettings::palette},
+    {"formula", nullptr, &ExplorerSettings::formula, "mandelbrot"},
 };
 
 bool IsName(const std::string& value) {
@@ -63,6 +66,7 @@ bool ExplorerSettings::Save(const char* fileName) const {
     std::string text;
     for (const SettingKey& setting : kKeys) {
         const std::string value = setting.flag != nullptr ? (this->*setting.flag ? "1" : "0") : this->*setting.name;
+        if (setting.unwrittenDefault != nullptr && value == setting.unwrittenDefault) continue;
         text += std::string(setting.key) + "=" + value + "\r\n";
     }
     const std::string reason = kez::ReplaceFileText(fileName, text);

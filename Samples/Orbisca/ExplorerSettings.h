@@ -13,6 +13,8 @@ struct ExplorerSettings {
     // The colouring mode's name ("range", "smooth" or "histogram") and the palette texture's.
     std::string colouring = "range";
     std::string palette = "rainbow";
+    // The formula the explorer starts with (F steps through them).
+    std::string formula = "mandelbrot";
 
     // Resets every setting to its default, then reads the file; a missing file leaves the
     // defaults. Unknown keys and values a setting does not take are reported and skipped (a

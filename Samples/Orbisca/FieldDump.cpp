@@ -1,8 +1,13 @@
 // The field dump for checks: where KEZ_DUMP names a file, the explorer writes its field there at
 // shutdown, as the header line
 //   orbisca-dump 1 <centre re> <centre im> <half-extent> <iteration count>
-// (decimals, every digit the view holds) followed by 512 x 512 little-endian unsigned 32-bit
-// values, row by row: each point's pass count, bit 31 its escape flag.
+// in the parameter plane of z^2 + c, and in any other plane
+//   orbisca-dump 2 <centre re> <centre im> <half-extent> <iteration count> <name> <julia re> <julia im>
+// with the name of what the points run (Plane::RunName: the formula's, "julia" for a Julia set
+// of z^2 + c, the formula's with "-julia" for another's) and the Julia constant ("0 0" where
+// there is none); the numbers are decimals, every digit the view holds. Then 512 x 512
+// little-endian unsigned 32-bit values, row by row: each point's pass count, bit 31 its escape
+// flag.
 #include "OrbiscaApp.h"
 
 #include "diagnostics/Console.h"
@@ -23,8 +28,13 @@ void OrbiscaApp::DeInit() {
 }
 
 bool OrbiscaApp::WriteFieldDump(const std::string& path) const {
-    const std::string header = "orbisca-dump 1 " + CurrentView().LocationText() + " " +
-                               std::to_string(static_cast<long long>(field.iterationCount)) + "\n";
+    const Plane& plane = field.CurrentPlane();
+    std::string header = std::string("orbisca-dump ") + (plane.IsDefault() ? "1 " : "2 ") + CurrentView().LocationText() +
+                         " " + std::to_string(static_cast<long long>(field.iterationCount));
+    if (!plane.IsDefault()) {
+        header += " " + plane.RunName() + " " + (plane.julia ? plane.juliaReText + " " + plane.juliaImText : "0 0");
+    }
+    header += "\n";
     std::vector<unsigned char> counts(static_cast<std::size_t>(PointField::kPoints) * 4);
     for (int i = 0; i < PointField::kPoints; ++i) {
         const std::uint32_t count = field.State(i).count;

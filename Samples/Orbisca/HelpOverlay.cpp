@@ -23,6 +23,8 @@ const std::vector<std::string>& OrbiscaApp::HelpLines() {
         "T             fast mode on / off",
         "C             next colouring: range, smooth, histogram",
         "P             next palette",
+        "F             next formula: mandelbrot, burning-ship, multibrot3",
+        "J             Julia set of the c under the mouse / back to its plane",
         "F1            profiler, console and resource displays",
         "Escape        quit",
     };

@@ -20,6 +20,7 @@ void OrbiscaApp::Navigate() {
     AdoptDoubleView();
     if (Input::IsKeyPressed(kez::key::Back) && GoBack()) return;
     const View before = CurrentView();
+    const Plane planeBefore = field.CurrentPlane();
     bool stepped = false;  // a change in one go (not a run of pans or of a held zoom key)
     {
         KEZ_PROFILE_SCOPE("Translate");
@@ -119,10 +120,13 @@ void OrbiscaApp::Navigate() {
     if (WheelZoom(Input::mouseX, Input::mouseY, Input::mouseDeltaZ)) rebuild = stepped = true;
     if (rebuild) SetupFieldForView();
     using Change = ViewHistory::Change;
-    history.Note(before, CurrentView() == before ? Change::kNone
-                         : stepped               ? Change::kStep
-                         : zoomKey               ? Change::kZoomKey
-                                                 : Change::kPan);
+    const bool planeChanged = field.CurrentPlane() != planeBefore;
+    history.Note(before, planeBefore,
+                 planeChanged                                ? Change::kStep
+                 : CurrentView() == before                   ? Change::kNone
+                 : stepped                                   ? Change::kStep
+                 : zoomKey                                   ? Change::kZoomKey
+                                                             : Change::kPan);
 }
 
 bool OrbiscaApp::ViewAllowed(const ExactView& next) {
@@ -157,10 +161,10 @@ void OrbiscaApp::ShiftView(int dx, int dy) {
     if (!field.IsDeep() && !view.NeedsPerturbation()) {
         field.ShiftPoints(dx, dy, centreX - halfExtentX, centreY - halfExtentY, centreX + halfExtentX,
                           centreY + halfExtentY);
-    } else if (field.IsDeep() && view.NeedsPerturbation() && ReferenceServes(reference.get(), view)) {
+    } else if (field.IsDeep() && view.NeedsPerturbation() && ReferenceServes(reference.get(), view, field.CurrentPlane())) {
         FloatExp left, top;
         const ReferenceOrbit& orbit = *field.DeepReference();
-        view.OffsetOfGridPoint(0, 0, orbit.CRe(), orbit.CIm(), left, top);
+        view.OffsetOfGridPoint(0, 0, orbit.PointRe(), orbit.PointIm(), left, top);
         field.ShiftDeepPoints(dx, dy, left, top);
     } else {
         // The pan crossed into or out of the deep views, or left the reference behind.

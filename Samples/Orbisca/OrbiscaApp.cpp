@@ -34,22 +34,27 @@ void OrbiscaApp::Init(std::int32_t, char**) {
                        error.what());
         fieldTexture.reset();
     }
+    field.UsePlane(ExplorerOptions::AtStart().StartingPlane(explorerSettings.formula));
+    parameterView.reset();
     HomeView();
     if (const ExactView* start = ExplorerOptions::AtStart().view.get()) {
         ShowView(*start);
         SetupFieldForView();
-    } else {
+    } else if (field.CurrentPlane().IsDefault()) {
         field.SetupField(-2.05, -1.3, 0.55, 1.3);
+    } else {
+        SetupFieldForView();
     }
     dragging = false;
     drawnPicture = DrawnPicture{};
 }
 
 void OrbiscaApp::HomeView() {
-    centreX = -0.75;
-    centreY = 0.0;
-    halfExtentX = 1.3;
-    halfExtentY = 1.3;
+    const Plane::Home home = field.CurrentPlane().HomeView();
+    centreX = home.re;
+    centreY = home.im;
+    halfExtentX = home.half;
+    halfExtentY = home.half;
     view = ExactView(centreX, centreY, halfExtentY);
 }
 
@@ -101,7 +106,7 @@ int OrbiscaApp::RunIterationBudget() {
             KEZ_PROFILE_SCOPE("ReferenceOrbit");
             ReferenceOrbit& deepReference = *field.DeepReference();
             deepReference.Extend(std::max(needed, kReferenceChunk));
-            if (deepReference.HowItEnded() == ReferenceOrbit::End::kLengthBound) {
+            if (deepReference.MetLengthBound()) {
                 Console::Print("$2Warning: $0The reference orbit stops at %zu values, all the memory allows; points "
                                "that run longer continue from its start and may lose detail finer than a double.",
                                deepReference.Length());

@@ -1,7 +1,8 @@
 // The explorer application: the point field over the current view, advanced within a per-frame
 // budget of 25 ms and 100 passes, navigated with keys and mouse, recoloured into the 512 x 512
 // picture "orbisca" whenever it changed and shown with its status lines. T switches the fast
-// mode, C the colouring mode and P the palette, all kept in the explorer's own settings file.
+// mode, C the colouring mode and P the palette, all kept in the explorer's own settings file;
+// F steps through the formulas and J switches between a parameter plane and a Julia set.
 #pragma once
 
 #include "Colouring.h"
@@ -77,8 +78,18 @@ public:
     // with no point left to iterate (all escaped or settled), and kFastModeMaxPasses any other.
     // Returns the number of passes run.
     int RunIterationBudget();
-    // T, C, P, L, H and S.
+    // T, C, P, L, H, S, F and J.
     void HandleExplorerKeys();
+    // F: the parameter plane of the next formula at its home view; the formula is kept in the
+    // explorer's settings.
+    void NextFormula();
+    // J: from a parameter plane, the Julia set of the c under the mouse (of the view's centre
+    // where the mouse is not over the picture) at its home view; from a Julia set, the parameter
+    // plane at the view J left (its home view where the explorer started in the Julia set).
+    // Says why where the c lies too far out for a Julia set.
+    void SwitchJulia();
+    // Shows `next` in `nextPlane` and sets the field up there.
+    void ShowPlane(const Plane& nextPlane, const ExactView& next);
     // Switches the fast mode and saves the explorer's settings.
     void ToggleFastMode();
     // The next colouring mode, or the next palette; each redraws the picture and saves the
@@ -88,7 +99,8 @@ public:
     // The palettes to choose from: "rainbow", then every texture whose name starts with
     // "palette", by name.
     static std::vector<std::string> PaletteNames();
-    // Appends the view as "RE IM HALF" (centre and half-extent, every digit a double has) to
+    // Appends the view as "RE IM HALF" (centre and half-extent, every digit a double has),
+    // followed by " formula NAME" and " julia RE IM" where the plane is not the default, to
     // "locations.txt" and says so.
     void NoteLocation();
     // Saves the picture as shown in "pictures/orbisca-NNNN.png" (the first free number) with
@@ -131,12 +143,14 @@ public:
     bool PictureIsCurrent() const;
     // The palette entry of escape count n between the smallest and largest count present.
     static std::uint32_t PaletteIndex(std::uint32_t n, std::uint32_t minEscape, std::uint32_t maxEscape);
+    // What a grid point is called in the probe line: "c", or in a Julia set "z0" (the orbit's start).
+    std::string PointLabel() const;
     // The probe line for the mouse at client (x, y); empty when it is not over the picture.
     std::string ProbeLine(std::int32_t mouseX, std::int32_t mouseY) const;
     // The top status line: centre (with the digits that locate the view to a grid spacing), zoom
     // and iterations, "[deep zoom]" for a deep field, "[fast mode]" while it is on, the
-    // colouring mode and the palette where they are not the first ones, and the limit the view
-    // has met, if any.
+    // colouring mode, the palette and the plane (formula and Julia constant) where they are not
+    // the first ones, and the limit the view has met, if any.
     std::string StatusLine() const;
     // The line with the number and share of points still converging.
     std::string ConvergingLine() const;
@@ -157,6 +171,7 @@ public:
     ExplorerSettings explorerSettings;            // "orbisca.ini"
     ColouringMode colouring = ColouringMode::kRange;
     ViewHistory history;                          // the views Backspace goes back to
+    std::unique_ptr<ExactView> parameterView;     // the view of the parameter plane J left
     bool showHelp = false;                        // H: the help overlay is shown
     kez::RefPtr<kez::Texture> helpShade;          // the overlay's backing, made when first shown
     std::string notice;                           // a line for the status, shown a while
@@ -177,7 +192,7 @@ private:
     // Whether a view is inside the plane's edge (every number of it finite) and no finer than
     // the finest supported; otherwise notes which limit it met.
     bool ViewAllowed(const ExactView& next);
-    // Sets the home view: centre (-0.75, 0), half-extents 1.3.
+    // Sets the plane's home view: for z^2 + c centre (-0.75, 0), half-extents 1.3.
     void HomeView();
     // Takes the double view into the exact one where they differ (the doubles were set directly).
     void AdoptDoubleView();

@@ -1,15 +1,22 @@
 // Set-up and relisting of the point field, shared by both kernels.
 #include "PointField.h"
 
+#include <algorithm>
+
 void PointField::StartPoint(PointStorage& storage, int row, int column, const FieldGrid& grid) {
     const double x = grid.Re(column), y = grid.Im(row);
     const int index = row * kSide + column;
-    storage.SetC(index, x, y);
-    // The batched kernel takes the first step from z = 0 as done.
-    if (PointStorage::kZStartsAtC) {
+    if (plane.julia) {
+        storage.SetC(index, plane.juliaRe, plane.juliaIm);
         storage.SetZ(index, x, y);
     } else {
-        storage.SetZ(index, 0.0, 0.0);
+        storage.SetC(index, x, y);
+        // The batched kernel takes the first step from z = 0 as done (every formula's f(0) is 0).
+        if (PointStorage::kZStartsAtC) {
+            storage.SetZ(index, x, y);
+        } else {
+            storage.SetZ(index, 0.0, 0.0);
+        }
     }
     storage.SetCount(index, 0);
     settled.MakeLive(index);
@@ -38,14 +45,21 @@ void PointField::SetupField(double left, double top, double right, double bottom
     SetupGrid(FieldGrid{left, top, right, bottom});
 }
 
-void PointField::SetupGrid(const FieldGrid& grid) {
+void PointField::SetupGrid(const FieldGrid& fieldGrid) {
     deepField = false;
+    grid = fieldGrid;
     if (deep) deep->view.reference.reset();  // its arrays stay for the next deep set-up
     ResetField();
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) StartPoint(points, row, column, grid);
     }
+    // A Julia set's points do not start at z = c, as a fresh field's first pass takes them to:
+    // the pass reads them from the working copy instead.
+    if (plane.julia) points.Gather(activeList.get(), 0, kPoints);
 }
+
+double PointField::GridPointRe(int i) const { return plane.julia ? grid.Re(i % kSide) : Points().CRe(i); }
+double PointField::GridPointIm(int i) const { return plane.julia ? grid.Im(i / kSide) : Points().CIm(i); }
 
 const PointStorage& PointField::Points() const {
     Synchronise();
@@ -62,15 +76,18 @@ PointField::PointState PointField::State(int i) const {
     const PointStorage& grid = Points();
     PointState state{grid.ZRe(i), grid.ZIm(i), grid.Count(i)};
     if (deepField && !(state.count & kEscaped)) {
-        const std::size_t at = static_cast<std::size_t>(i), n = deep->index[at];
+        const std::size_t at = static_cast<std::size_t>(i);
+        const std::uint32_t index = deep->index[at];
         const ReferenceOrbit& reference = deep->Reference();
-        if (n >= reference.Length()) return state;  // not computed yet: the grid's rounding
+        const ReferenceOrbit& orbit = index & deep_step::kOnRebaseOrbit ? reference.RebaseOrbit() : reference;
+        const std::size_t n = index & ~deep_step::kOnRebaseOrbit;
+        if (n >= orbit.Length()) return state;  // not computed yet: the grid's rounding
         if (deep->view.extended) {
-            state.zRe = (reference.ExtendedPairs()[2 * n] + deep->extended.dzRe[at]).ToDouble();
-            state.zIm = (reference.ExtendedPairs()[2 * n + 1] + deep->extended.dzIm[at]).ToDouble();
+            state.zRe = (orbit.ExtendedPairs()[2 * n] + deep->extended.dzRe[at]).ToDouble();
+            state.zIm = (orbit.ExtendedPairs()[2 * n + 1] + deep->extended.dzIm[at]).ToDouble();
         } else {
-            state.zRe = reference.Pairs()[2 * n] + deep->plain.dzRe[at];
-            state.zIm = reference.Pairs()[2 * n + 1] + deep->plain.dzIm[at];
+            state.zRe = orbit.Pairs()[2 * n] + deep->plain.dzRe[at];
+            state.zIm = orbit.Pairs()[2 * n + 1] + deep->plain.dzIm[at];
         }
         return state;
     }
@@ -79,9 +96,11 @@ PointField::PointState PointField::State(int i) const {
         static_cast<std::uint64_t>(iterationCount / PointStorage::kStepsPerPass) - settled.SettledAt(i);
     state.count += static_cast<std::uint32_t>(passesSince);
     const std::uint64_t steps = passesSince * PointStorage::kStepsPerPass % settled.CycleLength(i);
-    for (std::uint64_t step = 0; step < steps; ++step) {
-        PointStorage::Step(state.zRe, state.zIm, grid.CRe(i), grid.CIm(i));
-    }
+    WithFormula(plane.formula, [&](auto formula) {
+        for (std::uint64_t step = 0; step < steps; ++step) {
+            decltype(formula)::Step(state.zRe, state.zIm, points.CRe(i), points.CIm(i));
+        }
+    });
     return state;
 }
 
@@ -151,7 +170,7 @@ void PointField::Shift(int dx, int dy, StartFunction start) {
 }
 
 void PointField::ShiftPoints(int dx, int dy, double left, double top, double right, double bottom) {
-    const FieldGrid grid{left, top, right, bottom};
+    grid = FieldGrid{left, top, right, bottom};
     Shift(dx, dy, [&](int row, int column) { StartPoint(points, row, column, grid); });
 }
 
@@ -169,8 +188,9 @@ void PointField::SetupDeepField(const DeepView& view) {
     deepField = true;
     ResetField();
     deep->view = view;
-    deep->referenceCRe = mpfr_get_d(view.reference->CRe(), MPFR_RNDN);
-    deep->referenceCIm = mpfr_get_d(view.reference->CIm(), MPFR_RNDN);
+    plane = view.reference->OrbitPlane();
+    deep->referenceRe = mpfr_get_d(view.reference->PointRe(), MPFR_RNDN);
+    deep->referenceIm = mpfr_get_d(view.reference->PointIm(), MPFR_RNDN);
     deep->leftOffset = view.leftOffset.ToDouble();
     deep->topOffset = view.topOffset.ToDouble();
     deep->spacing = view.spacing.ToDouble();
@@ -191,35 +211,44 @@ void PointField::SetupDeepField(const DeepView& view) {
 void PointField::StartDeepPoint(int row, int column) {
     const DeepView& view = deep->view;
     const std::size_t i = static_cast<std::size_t>(row * kSide + column);
-    FloatExp dcRe, dcIm;
+    // The grid point's offset from the reference's point: a parameter plane's dc, a Julia set's
+    // first dz (its dc is 0: every point has the reference's constant).
+    FloatExp offsetRe, offsetIm;
+    double plainRe = 0, plainIm = 0;
     if (view.extended) {
-        dcRe = view.leftOffset + view.spacing * static_cast<double>(column);
-        dcIm = view.topOffset + view.spacing * static_cast<double>(row);
-        deep->extended.dcRe[i] = dcRe;
-        deep->extended.dcIm[i] = dcIm;
-        deep->plain.dcRe[i] = dcRe.ToDouble();
-        deep->plain.dcIm[i] = dcIm.ToDouble();
+        offsetRe = view.leftOffset + view.spacing * static_cast<double>(column);
+        offsetIm = view.topOffset + view.spacing * static_cast<double>(row);
+        plainRe = offsetRe.ToDouble();
+        plainIm = offsetIm.ToDouble();
     } else {
-        deep->plain.dcRe[i] = deep->leftOffset + deep->spacing * column;
-        deep->plain.dcIm[i] = deep->topOffset + deep->spacing * row;
+        plainRe = deep->leftOffset + deep->spacing * column;
+        plainIm = deep->topOffset + deep->spacing * row;
     }
-    // The batched kernel takes the first step from z = 0 as done: z = c, the reference's Z_1.
-    const std::uint32_t start = PointStorage::kZStartsAtC ? 1u : 0u;
-    deep->index[i] = start;
-    deep->plain.dzRe[i] = start ? deep->plain.dcRe[i] : 0.0;
-    deep->plain.dzIm[i] = start ? deep->plain.dcIm[i] : 0.0;
+    // A parameter plane's z starts at 0; the batched kernel takes the first step as done: z = c,
+    // the reference's Z_1, dz = dc. A Julia set's starts at the grid point: Z_0 + the offset.
+    const bool julia = plane.julia;
+    const std::uint32_t start = !julia && PointStorage::kZStartsAtC ? 1u : 0u;
+    const bool startsWithOffset = julia || start != 0;
+    deep->plain.dcRe[i] = julia ? 0.0 : plainRe;
+    deep->plain.dcIm[i] = julia ? 0.0 : plainIm;
+    deep->plain.dzRe[i] = startsWithOffset ? plainRe : 0.0;
+    deep->plain.dzIm[i] = startsWithOffset ? plainIm : 0.0;
     if (view.extended) {
-        deep->extended.dzRe[i] = start ? dcRe : FloatExp{};
-        deep->extended.dzIm[i] = start ? dcIm : FloatExp{};
+        deep->extended.dcRe[i] = julia ? FloatExp{} : offsetRe;
+        deep->extended.dcIm[i] = julia ? FloatExp{} : offsetIm;
+        deep->extended.dzRe[i] = startsWithOffset ? offsetRe : FloatExp{};
+        deep->extended.dzIm[i] = startsWithOffset ? offsetIm : FloatExp{};
     }
+    deep->index[i] = start;
     // A point never rests at the reference's last value (the pass reads the value after it):
-    // where the reference ends at Z_1, the point continues there as a pass would take it on.
+    // where the reference ends at the point's start, the point continues as a pass would take
+    // it on.
     const ReferenceOrbit& reference = *view.reference;
-    if (start != 0 && reference.Ended() && reference.Length() - 1 == start) {
+    if (reference.Ended() && reference.Length() - 1 == start) {
         if (reference.KeepsDifferenceAtEnd()) {
             deep->index[i] = reference.LoopStart();
         } else {
-            deep->index[i] = 0;
+            deep->index[i] = julia ? deep_step::kOnRebaseOrbit : 0;
             deep->plain.dzRe[i] += reference.Pairs()[2 * start];
             deep->plain.dzIm[i] += reference.Pairs()[2 * start + 1];
             if (view.extended) {
@@ -229,27 +258,57 @@ void PointField::StartDeepPoint(int row, int column) {
         }
     }
     // The grid keeps the nearest doubles of c and z (for the probe and the picture's tools).
-    const double cRe = deep->referenceCRe + deep->plain.dcRe[i];
-    const double cIm = deep->referenceCIm + deep->plain.dcIm[i];
+    const double pointRe = deep->referenceRe + plainRe, pointIm = deep->referenceIm + plainIm;
     const int index = static_cast<int>(i);
-    points.SetC(index, cRe, cIm);
-    points.SetZ(index, start ? cRe : 0.0, start ? cIm : 0.0);
+    if (julia) {
+        points.SetC(index, plane.juliaRe, plane.juliaIm);
+        points.SetZ(index, pointRe, pointIm);
+    } else {
+        points.SetC(index, pointRe, pointIm);
+        points.SetZ(index, start ? pointRe : 0.0, start ? pointIm : 0.0);
+    }
     points.SetCount(index, 0);
     settled.MakeLive(index);
 }
 
-std::uint32_t PointField::DeepReferenceLast() const {
-    const ReferenceOrbit& reference = deep->Reference();
-    return reference.Ended() ? static_cast<std::uint32_t>(reference.Length() - 1) : 0xFFFFFFFFu;
+namespace {
+
+// One orbit's values as the passes read them, from `pairs` (its doubles or FloatExp).
+template <class T>
+deep_step::ReferenceValues<T> OrbitValues(const ReferenceOrbit& orbit, const T* pairs) {
+    // The index of the last value where the orbit has ended; otherwise none is last.
+    const std::uint32_t last = orbit.Ended() ? static_cast<std::uint32_t>(orbit.Length() - 1) : 0xFFFFFFFFu;
+    return {pairs, orbit.EscapeMargins(), last, orbit.LoopStart(), orbit.KeepsDifferenceAtEnd()};
 }
 
+const double* PairsOf(const ReferenceOrbit& orbit, const double*) { return orbit.Pairs(); }
+const FloatExp* PairsOf(const ReferenceOrbit& orbit, const FloatExp*) {
+    return orbit.Extended() ? orbit.ExtendedPairs() : nullptr;
+}
+
+}  // namespace
+
+template <class T>
+deep_step::Orbits<T> PointField::DeepOrbits() const {
+    const ReferenceOrbit& start = deep->Reference();
+    const ReferenceOrbit& rebase = start.RebaseOrbit();
+    return {OrbitValues(start, PairsOf(start, static_cast<const T*>(nullptr))),
+            OrbitValues(rebase, PairsOf(rebase, static_cast<const T*>(nullptr)))};
+}
+template deep_step::Orbits<double> PointField::DeepOrbits<double>() const;
+template deep_step::Orbits<FloatExp> PointField::DeepOrbits<FloatExp>() const;
+
 std::size_t PointField::DeepReferenceNeeded() const {
-    if (!deepField || deep->Reference().Ended()) return 0;
+    if (!deepField) return 0;
     // A point's index is at most the steps it has taken (plus the first, where z starts at c);
-    // a pass reads the value one past each of its steps.
+    // a pass reads the value one past each of its steps. A Julia set's points need as many of
+    // the rebase orbit's.
     const std::size_t wanted = static_cast<std::size_t>(iterationCount) + PointStorage::kStepsPerPass + 2;
-    const std::size_t length = deep->Reference().Length();
-    return wanted > length ? wanted - length : 0;
+    std::size_t needed = 0;
+    for (const ReferenceOrbit* orbit : {&deep->Reference(), &deep->Reference().RebaseOrbit()}) {
+        if (!orbit->Ended() && wanted > orbit->Length()) needed = std::max(needed, wanted - orbit->Length());
+    }
+    return needed;
 }
 
 void PointField::FinishDeepPass(int escaped) {

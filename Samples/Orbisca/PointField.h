@@ -4,11 +4,13 @@
 // an exact cycle settles (Settling.h): it leaves the active list but still counts as converging,
 // and State gives what full iteration would have made of it. A deep field (a view finer than
 // doubles resolve) follows each point as its difference from a reference orbit instead
-// (kernels/perturbation); it has the same list, counts and escapes.
+// (kernels/perturbation); it has the same list, counts and escapes. The field's plane (UsePlane)
+// gives the formula every pass steps with, and whether the points are c or a Julia set's starts.
 #pragma once
 
 #include "PointStorage.h"
 #include "Settling.h"
+#include "formulas/Plane.h"
 #include "kernels/perturbation/DeepPoints.h"
 #include "kernels/perturbation/DeepStep.h"
 
@@ -43,12 +45,18 @@ public:
     static constexpr std::uint32_t kEscaped = 0x80000000u;
     static constexpr std::uint32_t kCountMask = 0x7FFFFFFFu;
 
+    // The plane of the set-ups that follow (the parameter plane of z^2 + c until one is given).
+    // In a Julia set every point's c is the Julia constant and its z starts at the grid point;
+    // a deep field's plane is its reference's.
+    void UsePlane(const Plane& next) { plane = next; }
+    const Plane& CurrentPlane() const { return plane; }
+
     // Rebuilds the whole field over the rectangle of the plane; every point active again.
     void SetupField(double left, double top, double right, double bottom);
     // The same over a grid that may be part of a larger picture.
     void SetupGrid(const FieldGrid& grid);
     // Rebuilds the whole field as a deep one: the grid point at (row, column) lies at the view's
-    // top-left offset plus (column, row) spacings from the reference's c. Every point active.
+    // top-left offset plus (column, row) spacings from the reference's point. Every point active.
     void SetupDeepField(const DeepView& view);
     // Advances every active point by one pass of the kernel and compacts the active list. A deep
     // field's reference must hold what the pass needs (DeepReferenceNeeded() is 0).
@@ -80,6 +88,11 @@ public:
     // The grid for changing points by hand; RelistPoints must follow. A point whose z, c or
     // count is changed must be made live again (MakeLive).
     PointStorage& MutablePoints();
+
+    // The grid point of point i of a direct field, where the point lies in its plane: its c, or
+    // in a Julia set the start of its orbit.
+    double GridPointRe(int i) const;
+    double GridPointIm(int i) const;
 
     // What every pass so far has made of point i: its z and count, for a settled point carried
     // on along its cycle (at most one cycle of steps).
@@ -113,6 +126,14 @@ private:
     mutable PointStorage points;
     mutable bool gridBehind = false;  // a pass has run since the grid was last brought up to date
     settling::SettledPoints settled;
+    Plane plane;
+    FieldGrid grid{-2.05, -1.3, 0.55, 1.3};  // a direct field's, as set up or last shifted
+
+    // The serial kernel's direct pass, and its deep pass on differences of type T, with formula F.
+    template <class F>
+    void SerialPass();
+    template <class F, bool kJulia, class T>
+    int SerialDeepPass(DeepPointArrays<T>& differences, const deep_step::Orbits<T>& orbits);
 
     // Gives the point at (row, column) the c of that grid point, z as at set-up, count 0, live.
     void StartPoint(PointStorage& storage, int row, int column, const FieldGrid& grid);
@@ -128,15 +149,10 @@ private:
     // The deep pass (per kernel), and what follows it: the escaped points leave the list.
     void IterateDeep();
     void FinishDeepPass(int escaped);
-    // The index of the reference's last value where it has ended; otherwise none is last.
-    std::uint32_t DeepReferenceLast() const;
-    // The reference as the passes read it, with `pairs` as doubles or FloatExp.
+    // The reference's orbits as the passes read them, as doubles or FloatExp (null pairs where
+    // the reference keeps no FloatExp values).
     template <class T>
-    deep_step::ReferenceValues<T> DeepReferenceValues(const T* pairs) const {
-        const ReferenceOrbit& reference = deep->Reference();
-        return {pairs, reference.EscapeMargins(), DeepReferenceLast(), reference.LoopStart(),
-                reference.KeepsDifferenceAtEnd()};
-    }
+    deep_step::Orbits<T> DeepOrbits() const;
     bool deepField = false;
     std::unique_ptr<DeepPoints> deep;  // a deep field's points; kept for the next deep set-up
 };

@@ -27,6 +27,8 @@ std::string Formatted(const char* format, double value) {
 
 }  // namespace
 
+std::string OrbiscaApp::PointLabel() const { return field.CurrentPlane().julia ? "z0" : "c"; }
+
 std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) const {
     const std::int32_t width = fieldTexture ? fieldTexture->desc.width : PointField::kSide;
     const std::int32_t height = fieldTexture ? fieldTexture->desc.height : PointField::kSide;
@@ -40,13 +42,13 @@ std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) cons
     if (shown.NeedsMoreDigits()) {
         // c with the digits that tell it from its neighbours.
         std::snprintf(line, sizeof line, ") -> z=(%g,%g) |z|=%g", zRe, zIm, std::sqrt(zRe * zRe + zIm * zIm));
-        return "c=(" + shown.GridPointText(px, py, false) + "," + shown.GridPointText(px, py, true) + line;
+        return PointLabel() + "=(" + shown.GridPointText(px, py, false) + "," + shown.GridPointText(px, py, true) + line;
     }
     const double cRe = halfExtentX * 2 * px / width + (centreX - halfExtentX);
     const double cIm = halfExtentY * 2 * py / height + (centreY - halfExtentY);
-    std::snprintf(line, sizeof line, "c=(%g,%g) -> z=(%g,%g) |z|=%g", cRe, cIm, zRe, zIm,
+    std::snprintf(line, sizeof line, "=(%g,%g) -> z=(%g,%g) |z|=%g", cRe, cIm, zRe, zIm,
                   std::sqrt(zRe * zRe + zIm * zIm));
-    return line;
+    return PointLabel() + line;
 }
 
 std::string OrbiscaApp::StatusLine() const {
@@ -65,6 +67,11 @@ std::string OrbiscaApp::StatusLine() const {
         std::snprintf(line, sizeof line, "Center: (%g,%g) Zoom: %gx Iterations: %lld", centreX, centreY,
                       1.3 / halfExtentX, static_cast<long long>(field.iterationCount));
         status = line;
+    }
+    if (const Plane& plane = field.CurrentPlane(); !plane.IsDefault()) {
+        status += std::string("  [") + FormulaName(plane.formula);
+        if (plane.julia) status += " Julia set of " + plane.juliaReText + " " + plane.juliaImText;
+        status += "]";
     }
     if (field.IsDeep()) status += field.IsExtended() ? "  [deep zoom, extended exponent]" : "  [deep zoom]";
     if (explorerSettings.fastMode) status += "  [fast mode]";

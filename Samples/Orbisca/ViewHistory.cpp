@@ -1,18 +1,19 @@
 // The explorer's history of views.
 #include "ViewHistory.h"
 
-void ViewHistory::Note(const View& before, Change change) {
+void ViewHistory::Note(const View& before, const Plane& plane, Change change) {
     const bool goesOn = change == running && (change == Change::kPan || change == Change::kZoomKey);
     running = change;
     if (change == Change::kNone || goesOn) return;
-    if (views.size() == kCapacity) views.pop_front();
-    views.push_back(before);
+    if (places.size() == kCapacity) places.pop_front();
+    places.push_back({before, plane});
 }
 
-bool ViewHistory::Back(View& view) {
+bool ViewHistory::Back(View& view, Plane& plane) {
     running = Change::kNone;
-    if (views.empty()) return false;
-    view = views.back();
-    views.pop_back();
+    if (places.empty()) return false;
+    view = places.back().view;
+    plane = places.back().plane;
+    places.pop_back();
     return true;
 }

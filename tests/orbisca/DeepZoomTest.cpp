@@ -78,7 +78,7 @@ protected:
         app.ShowView(view);
         app.SetupFieldForView();
         if (const std::size_t bound = GetParam().lengthBound) {
-            app.reference = std::make_shared<ReferenceOrbit>(view.Re(), view.Im(), view.WorkingPrecision() + 64,
+            app.reference = std::make_shared<ReferenceOrbit>(Plane{}, view.Re(), view.Im(), view.WorkingPrecision() + 64,
                                                              view.NeedsExtendedExponent(), bound);
             SetupDeepFieldOver(app.field, app.view, app.reference);
         }

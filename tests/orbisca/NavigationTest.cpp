@@ -76,14 +76,15 @@ struct PanCase {
 // back newest first.
 TEST(ViewHistoryTest, KeepsTheLast256Views) {
     ViewHistory history;
-    for (int k = 0; k < 257; ++k) history.Note(ExactView(k, 0.0, 1.0), ViewHistory::Change::kStep);
+    for (int k = 0; k < 257; ++k) history.Note(ExactView(k, 0.0, 1.0), Plane{}, ViewHistory::Change::kStep);
     EXPECT_EQ(history.Size(), 256u);
     ExactView view;
+    Plane plane;
     for (int k = 256; k >= 1; --k) {
-        ASSERT_TRUE(history.Back(view)) << k;
+        ASSERT_TRUE(history.Back(view, plane)) << k;
         EXPECT_EQ(view.CentreX(), k) << "step " << k;
     }
-    EXPECT_FALSE(history.Back(view));
+    EXPECT_FALSE(history.Back(view, plane));
 }
 
 TEST_F(NavigationTest, PanningKeepsEveryPointThatStaysInViewAndRestartsTheStrips) {

@@ -117,12 +117,14 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
         return Fail(error);
     }
 
-    const ExactView view = options.view ? *options.view : ExactView(-0.75, 0.0, 1.3);
+    const Plane plane = options.StartingPlane(settings.formula);
+    const Plane::Home home = plane.HomeView();
+    const ExactView view = options.view ? *options.view : ExactView(home.re, home.im, home.half);
     // --iterations counts steps: whole passes of this program's kernel, rounded up.
     const std::int64_t passes = options.iterations != 0
                                     ? (options.iterations + PointStorage::kStepsPerPass - 1) / PointStorage::kStepsPerPass
                                     : options.passes;
-    TiledRender render(width, height, view, tileSide);
+    TiledRender render(width, height, view, tileSide, plane);
     ExportProgress progress(render.Tiles());
     std::fprintf(stderr, "Orbisca: rendering %d x %d pixels into %s, %d tile%s (Ctrl+C stops).\n", width, height,
                  file.c_str(), render.Tiles(), render.Tiles() == 1 ? "" : "s");
@@ -196,7 +198,7 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
     // The picture, row by row; cancelled, the temporary file goes with the PngFile.
     PngFile png;
     if (!png.Start(file, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                   PictureTextChunks(view, render.Iterations(), colouring, settings.palette))) {
+                   PictureTextChunks(view, plane, render.Iterations(), colouring, settings.palette))) {
         return Fail(file + ": " + png.Error());
     }
     for (int y = 0; y < height; ++y) {

@@ -21,7 +21,7 @@ constexpr int kLastPictureNumber = 99999;
 }  // namespace
 
 PngFile::TextChunks OrbiscaApp::PictureText() const {
-    return PictureTextChunks(CurrentView(), field.iterationCount, colouring, explorerSettings.palette);
+    return PictureTextChunks(CurrentView(), field.CurrentPlane(), field.iterationCount, colouring, explorerSettings.palette);
 }
 
 std::string OrbiscaApp::SavePicture() {

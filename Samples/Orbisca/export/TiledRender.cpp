@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cmath>
 
-TiledRender::TiledRender(int width, int height, const ExactView& picture, int tileSide)
+TiledRender::TiledRender(int width, int height, const ExactView& picture, int tileSide, const Plane& plane)
     : width(width),
       height(height),
       tileSide(std::min(tileSide, PointField::kSide)),
@@ -18,6 +18,7 @@ TiledRender::TiledRender(int width, int height, const ExactView& picture, int ti
     const int shorter = std::min(width, height);
     if (shorter != PointField::kSide) view.ScaleHalfExtent(static_cast<double>(PointField::kSide) / shorter);
     deep = view.NeedsPerturbation();
+    field.UsePlane(plane);
     // As the explorer's field: the rectangle from the centre and the half-extents in doubles.
     const double centreX = picture.CentreX(), centreY = picture.CentreY(), half = picture.HalfExtent();
     const double halfX = width == shorter ? half : half * width / shorter;

@@ -24,8 +24,8 @@ struct TileRun {
 
 class TiledRender {
 public:
-    // Tiles of `tileSide` pixels (at most the field's 512).
-    TiledRender(int width, int height, const ExactView& view, int tileSide);
+    // Tiles of `tileSide` pixels (at most the field's 512), in `plane`.
+    TiledRender(int width, int height, const ExactView& view, int tileSide, const Plane& plane = Plane{});
 
     int Tiles() const { return tilesAcross * tilesDown; }
     int TilesAcross() const { return tilesAcross; }

@@ -16,8 +16,8 @@ namespace {
 
 struct PassVariant {
     const char* name;
-    PackPassFunction pass;
-    DeepPassFunction deepPass;  // the same width for a deep field
+    PackPassFunction (*pass)(Formula);
+    DeepPassFunction (*deepPass)(Formula);  // the same width for a deep field
     bool (*supported)();
 };
 
@@ -91,7 +91,7 @@ const PassVariant*& ChosenVariant() {
 
 }  // namespace
 
-DeepPassFunction ChosenDeepPass() { return ChosenVariant()->deepPass; }
+DeepPassFunction ChosenDeepPass(Formula formula) { return ChosenVariant()->deepPass(formula); }
 
 std::vector<std::string> PointField::PassVariants() {
     std::vector<std::string> names;
@@ -130,7 +130,7 @@ void PointField::IterateOrbisca() {
         points.freshField = false;
         PassReport& report = points.passReport;
         const PassPlan plan{kind, settling::IsCheckPass(passesAfter), static_cast<std::uint32_t>(passesAfter)};
-        const std::int32_t left = ChosenVariant()->pass(pack, first, kPoints, plan, report);
+        const std::int32_t left = ChosenVariant()->pass(plane.formula)(pack, first, kPoints, plan, report);
         // Many leaving now make many likely in the next pass too (a fresh field thins out fast).
         points.compactInNextPass = left > activeCount / 8;
         if (compacting) {

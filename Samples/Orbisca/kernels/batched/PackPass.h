@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PointStorage.h"
+#include "formulas/Formulas.h"
 
 // How a pass deals with the points that leave the list.
 enum class PassKind {
@@ -21,6 +22,7 @@ struct PassPlan {
 // list (escaped, or settled on a cycle: report.settled of them).
 using PackPassFunction = int (*)(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report);
 
-int PackPassAvx512(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report);  // 8 lanes, AVX-512F
-int PackPassAvx2(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report);    // 4 lanes, AVX2
-int PackPassSse2(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report);    // 2 lanes, any x86-64
+// The pass of a formula, per instruction set.
+PackPassFunction PackPassAvx512(Formula formula);  // 8 lanes, AVX-512F
+PackPassFunction PackPassAvx2(Formula formula);    // 4 lanes, AVX2
+PackPassFunction PackPassSse2(Formula formula);    // 2 lanes, any x86-64

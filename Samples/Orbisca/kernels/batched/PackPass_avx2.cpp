@@ -3,6 +3,4 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-int PackPassAvx2(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report) {
-    return pack_step::AdvanceRange<4, 6>(pack, begin, end, plan, report);
-}
+PackPassFunction PackPassAvx2(Formula formula) { return pack_step::PassFor<4, 6>(formula); }

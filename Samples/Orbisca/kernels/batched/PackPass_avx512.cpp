@@ -3,6 +3,4 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-int PackPassAvx512(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report) {
-    return pack_step::AdvanceRange<8, 6>(pack, begin, end, plan, report);
-}
+PackPassFunction PackPassAvx512(Formula formula) { return pack_step::PassFor<8, 6>(formula); }

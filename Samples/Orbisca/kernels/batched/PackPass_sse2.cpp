@@ -3,6 +3,4 @@
 #include "PackPass.h"
 #include "PackStep.h"
 
-int PackPassSse2(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report) {
-    return pack_step::AdvanceRange<2, 4>(pack, begin, end, plan, report);
-}
+PackPassFunction PackPassSse2(Formula formula) { return pack_step::PassFor<2, 4>(formula); }

@@ -1,12 +1,15 @@
 // The batched pass over the working copy: every active point gains one pass in its count and
-// advances six steps, zRe' = (zRe*zRe - zIm*zIm) + cRe, zIm' = (zIm*zRe)*2 + cIm, in double
-// precision, W points to a vector and U vectors in flight; then the escape test: |z|^2 >= 4 or not a number.
-// On a check pass, also the cycle check of Settling.h against each point's saved z.
-// Compiled once per instruction set (PackPass_*.cpp), each with its own vector width.
+// advances six steps of the formula F in double precision, W points to a vector and U vectors in
+// flight; then the escape test: |z|^2 >= 4 or not a number. On a check pass, also the cycle
+// check of Settling.h against each point's saved z.
+// Compiled once per instruction set (PackPass_*.cpp), each with its own vector width; everything
+// here is internal to the file that includes it, so that no copy compiled for one instruction set
+// can stand in for another's.
 #pragma once
 
 #include "PackPass.h"
 #include "Settling.h"
+#include "formulas/Formulas.h"
 
 #include <omp.h>
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 namespace pack_step {
+namespace {
 
 // The vector of W doubles (spelled out per width: attributes do not pass through alias templates).
 template <int W>
@@ -52,16 +56,14 @@ struct BitsOf {
 static_assert(sizeof(Vector<8>) == 64, "eight lanes");
 
 // Six steps of U vectors, in registers (fully unrolled, so that they stay there).
-template <int W, int U>
+template <class F, int W, int U>
 inline __attribute__((always_inline)) void Steps(Vector<W> (&zRe)[U], Vector<W> (&zIm)[U], const Vector<W> (&cRe)[U],
                                                  const Vector<W> (&cIm)[U]) {
 #pragma GCC unroll 8
     for (int step = 0; step < PointStorage::kStepsPerPass; ++step) {
 #pragma GCC unroll 8
         for (int u = 0; u < U; ++u) {
-            const Vector<W> nextRe = (zRe[u] * zRe[u] - zIm[u] * zIm[u]) + cRe[u];
-            zIm[u] = (zIm[u] * zRe[u]) * 2.0 + cIm[u];
-            zRe[u] = nextRe;
+            F::Step(zRe[u], zIm[u], cRe[u], cIm[u]);
         }
     }
 }
@@ -77,7 +79,7 @@ inline __attribute__((always_inline)) typename FlagsOf<W>::type EscapeFlags(Vect
 // Advances the block of the working copy at `at` in place and sets its leave flags. With
 // kCheck, a point still inside whose z has the saved z's bits settles, and the saved z of the
 // points at a saving check becomes their z.
-template <int W, int U, bool kCheck>
+template <class F, int W, int U, bool kCheck>
 inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, int at) {
     Vector<W> zRe[U], zIm[U], cRe[U], cIm[U];
 #pragma GCC unroll 8
@@ -87,7 +89,7 @@ inline __attribute__((always_inline)) void AdvanceBlock(const PointPack& pack, i
         std::memcpy(&cRe[u], pack.cRe + at + u * W, sizeof(Vector<W>));
         std::memcpy(&cIm[u], pack.cIm + at + u * W, sizeof(Vector<W>));
     }
-    Steps<W, U>(zRe, zIm, cRe, cIm);
+    Steps<F, W, U>(zRe, zIm, cRe, cIm);
     using Counts = typename CountsOf<W>::type;
     using Bits = typename BitsOf<W>::type;
 #pragma GCC unroll 8
@@ -134,7 +136,7 @@ inline std::uint64_t PositionsInRange(int at, int begin, int end) {
 // which is never below the block. Positions past `end` are padding. Returns how many escaped.
 // Their saved z is left unset: a point's first cycle check after its start (at most 16 passes
 // in) always saves.
-template <int W, int U>
+template <class F, int W, int U>
 inline __attribute__((always_inline)) int AdvanceFreshBlock(const PointPack& pack, int at, int end, int& write) {
     constexpr int kBlock = W * U;
     Vector<W> zRe[U], zIm[U], cRe[U], cIm[U];
@@ -145,7 +147,7 @@ inline __attribute__((always_inline)) int AdvanceFreshBlock(const PointPack& pac
         zRe[u] = cRe[u];
         zIm[u] = cIm[u];
     }
-    Steps<W, U>(zRe, zIm, cRe, cIm);
+    Steps<F, W, U>(zRe, zIm, cRe, cIm);
     using Counts = typename CountsOf<W>::type;
     alignas(8) std::uint8_t flags[kBlock];
 #pragma GCC unroll 8
@@ -178,6 +180,7 @@ inline __attribute__((always_inline)) int AdvanceFreshBlock(const PointPack& pac
 // escaped point with its flag, a settled one with its cycle), so that the compaction after the
 // pass only has to drop them; adds their positions to `positions` where given. Returns how many
 // settled.
+template <class F>
 inline __attribute__((always_inline)) int WriteBackLeaving(const PointPack& pack, int at, std::uint64_t leaving,
                                                            std::uint32_t passesAfter,
                                                            std::vector<std::int32_t>* positions) {
@@ -190,7 +193,8 @@ inline __attribute__((always_inline)) int WriteBackLeaving(const PointPack& pack
         if (pack.leaving[p] & PointPack::kSettles) {
             pack.gridCount[index] = pack.count[p];
             pack.gridCycleLength[index] =
-                settling::CycleLength(pack.zRe[p], pack.zIm[p], pack.cRe[p], pack.cIm[p], PointStorage::Step);
+                settling::CycleLength(pack.zRe[p], pack.zIm[p], pack.cRe[p], pack.cIm[p],
+                                      [](double& re, double& im, double cRe, double cIm) { F::Step(re, im, cRe, cIm); });
             pack.gridSettledAt[index] = passesAfter;
             ++settled;
         } else {
@@ -209,7 +213,7 @@ inline __attribute__((always_inline)) int WriteBackLeaving(const PointPack& pack
 // When compacting, each worker runs through its part from the top and moves the survivors of
 // every block, while the block is still in cache, against the part's end; otherwise each
 // worker lists the positions of its part's leavers.
-template <int W, int U, bool kCheck>
+template <class F, int W, int U, bool kCheck>
 inline int AdvanceRangeChecking(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report) {
     constexpr int kBlock = W * U;
     const PassKind kind = plan.kind;
@@ -224,11 +228,11 @@ inline int AdvanceRangeChecking(PointPack pack, int begin, int end, const PassPl
         if (kind == PassKind::kListEscapes) {
             for (int block = firstBlock; block < endBlock; ++block) {
                 const int at = start + block * kBlock;
-                AdvanceBlock<W, U, kCheck>(pack, at);
+                AdvanceBlock<F, W, U, kCheck>(pack, at);
                 const std::uint64_t leaving =
                     EscapeBits(pack.leaving + at, kBlock) & PositionsInRange<kBlock>(at, begin, end);
                 left += __builtin_popcountll(leaving);
-                settled += WriteBackLeaving(pack, at, leaving, plan.passesAfter, &leftAt);
+                settled += WriteBackLeaving<F>(pack, at, leaving, plan.passesAfter, &leftAt);
             }
             return;
         }
@@ -237,14 +241,14 @@ inline int AdvanceRangeChecking(PointPack pack, int begin, int end, const PassPl
         for (int block = endBlock - 1; block >= firstBlock; --block) {
             const int at = start + block * kBlock;
             if (kind == PassKind::kFreshField) {
-                left += AdvanceFreshBlock<W, U>(pack, at, end, write);
+                left += AdvanceFreshBlock<F, W, U>(pack, at, end, write);
                 continue;
             }
-            AdvanceBlock<W, U, kCheck>(pack, at);
+            AdvanceBlock<F, W, U, kCheck>(pack, at);
             const std::uint64_t inRange = PositionsInRange<kBlock>(at, begin, end);
             const std::uint64_t leaving = EscapeBits(pack.leaving + at, kBlock) & inRange;
             left += __builtin_popcountll(leaving);
-            settled += WriteBackLeaving(pack, at, leaving, plan.passesAfter, nullptr);
+            settled += WriteBackLeaving<F>(pack, at, leaving, plan.passesAfter, nullptr);
             for (std::uint64_t survivors = inRange & ~leaving; survivors != 0;) {
                 const int highest = 63 - __builtin_clzll(survivors);
                 survivors ^= std::uint64_t{1} << highest;
@@ -279,12 +283,19 @@ inline int AdvanceRangeChecking(PointPack pack, int begin, int end, const PassPl
 }
 
 // The pass with or without the cycle check (a fresh field's first pass never checks).
-template <int W, int U>
-inline int AdvanceRange(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report) {
+template <class F, int W, int U>
+int AdvanceRange(PointPack pack, int begin, int end, const PassPlan& plan, PassReport& report) {
     if (plan.checkCycles && plan.kind != PassKind::kFreshField) {
-        return AdvanceRangeChecking<W, U, true>(pack, begin, end, plan, report);
+        return AdvanceRangeChecking<F, W, U, true>(pack, begin, end, plan, report);
     }
-    return AdvanceRangeChecking<W, U, false>(pack, begin, end, plan, report);
+    return AdvanceRangeChecking<F, W, U, false>(pack, begin, end, plan, report);
 }
 
+// The pass of formula `formula` with W lanes and U vectors in flight.
+template <int W, int U>
+PackPassFunction PassFor(Formula formula) {
+    return WithFormula(formula, [](auto chosen) -> PackPassFunction { return AdvanceRange<decltype(chosen), W, U>; });
+}
+
+}  // namespace
 }  // namespace pack_step

@@ -4,7 +4,9 @@
 // is brought up to date from the working copy when it is read (PointField::Points). A fresh
 // field has no working copy yet: all its points are active in grid order with z = c and count
 // 0, so its first pass reads only c from the grid and packs the survivors into the working copy.
-// z starts at c (the first step from z = 0 is taken as done). The working copy also keeps each
+// In a parameter plane z starts at c (the first step from z = 0 is taken as done); a Julia
+// set's points start at z = the point itself, so its field is gathered into the working copy at
+// set-up instead. The working copy also keeps each
 // active point's saved z for the cycle checks (Settling.h); filling the copy from the grid saves
 // the point's z of that moment.
 #pragma once
@@ -136,13 +138,6 @@ public:
     static constexpr const char* kKernelName = "batched";
     // The widest block a pass handles at once; the arrays run this far past the last point.
     static constexpr int kPackPadding = 64;
-
-    // One step of the orbit, as the pass computes it.
-    static void Step(double& zRe, double& zIm, double cRe, double cIm) {
-        const double nextRe = (zRe * zRe - zIm * zIm) + cRe;
-        zIm = (zIm * zRe) * 2.0 + cIm;
-        zRe = nextRe;
-    }
 
     // Makes the storage hold `points` points with no working copy, in the memory it has where
     // that is large enough (so that a field set up anew takes no fresh pages). New memory is

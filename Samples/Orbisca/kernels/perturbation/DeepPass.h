@@ -1,14 +1,17 @@
 // The batched deep pass: every active point gains one pass in its count and advances six steps
-// of DeepStep.h, then the escape test (|z|^2 >= 4, or not a number), as the direct pass does.
+// of DeepStep.h with the field's formula, then the escape test (|z|^2 >= 4, or not a number), as
+// the direct pass does.
 // The points are read and written through the active list (their arrays are indexed like the
 // grid); the points that escaped get their flag in the grid's count and a leave flag by list
-// position with their z, and the caller drops them from the list. Double differences run in vectors of W
-// points (compiled once per instruction set, DeepPass_*.cpp); FloatExp ones one point at a time.
-// Either splits the list over the workers where it is long enough to pay.
+// position with their z, and the caller drops them from the list. Double differences in a
+// parameter plane run in vectors of W points (compiled once per instruction set, DeepPass_*.cpp);
+// FloatExp ones, and a Julia set's, one point at a time. Either splits the list over the workers
+// where it is long enough to pay.
 #pragma once
 
 #include "DeepStep.h"
 #include "FloatExp.h"
+#include "formulas/Formulas.h"
 
 #include <omp.h>
 
@@ -21,33 +24,26 @@ struct DeepPassArgs {
     double* dcIm;
     double* dzRe;
     double* dzIm;
-    FloatExp* extendedDcRe;
-    FloatExp* extendedDcIm;
-    FloatExp* extendedDzRe;
-    FloatExp* extendedDzIm;
     std::uint32_t* index;
     std::uint32_t* counts;  // the grid's
     // By list position: set for the points that escaped, with their z.
     std::uint8_t* leaving;
     double* leavingZRe;
     double* leavingZIm;
-    const double* reference;
-    const FloatExp* extendedReference;
-    const FloatExp* escapeMargins;
-    // See deep_step::ReferenceValues.
-    std::uint32_t referenceLast;
-    std::uint32_t referenceLoopStart;
-    bool referenceKeepsDifference;
+    // The reference's values as doubles, and as FloatExp (pairs null where it keeps none).
+    deep_step::Orbits<double> reference;
+    deep_step::Orbits<FloatExp> extendedReference;
     int steps;
 };
 
-// Advances list positions begin..end with W lanes of double differences; returns how many escaped.
+// Advances list positions begin..end of a parameter plane's field with W lanes of double
+// differences; returns how many escaped. One per formula and instruction set.
 using DeepPassFunction = int (*)(const DeepPassArgs& args, int begin, int end);
-int DeepPassAvx512(const DeepPassArgs& args, int begin, int end);
-int DeepPassAvx2(const DeepPassArgs& args, int begin, int end);
-int DeepPassSse2(const DeepPassArgs& args, int begin, int end);
+DeepPassFunction DeepPassAvx512(Formula formula);
+DeepPassFunction DeepPassAvx2(Formula formula);
+DeepPassFunction DeepPassSse2(Formula formula);
 // The variant of the widest instruction set this processor runs (or the one chosen for tests).
-DeepPassFunction ChosenDeepPass();
+DeepPassFunction ChosenDeepPass(Formula formula);
 
 namespace deep_pass {
 // Internal to each file that includes it: the instruction-set files compile it with their own
@@ -57,20 +53,12 @@ namespace {
 // Lists longer than this many points are split over the workers.
 constexpr int kParallelPoints = 4096;
 
-// Finishes the pass of the point at list position p with final z (its difference and index
-// already stored): its count, and where it escaped its flag, its leave flag and its z. Returns 1
-// for an escape.
-inline int Finish(const DeepPassArgs& args, int p, double zRe, double zIm) {
+// Finishes the pass of the point at list position p with final z, which `escaped` or not (its
+// difference and index already stored): its count, and where it escaped its flag, its leave flag
+// and its z. Returns 1 for an escape.
+inline int Finish(const DeepPassArgs& args, int p, double zRe, double zIm, bool escaped) {
     const std::size_t i = static_cast<std::size_t>(args.list[p]);
     std::uint32_t count = args.counts[i] + 1;
-    const std::uint32_t n = args.index[i];
-    const bool escaped =
-        args.extendedReference
-            ? deep_step::Escaped(zRe, zIm,
-                                 deep_step::ReferenceValues<FloatExp>{args.extendedReference, args.escapeMargins, 0, 0, false},
-                                 n, args.extendedDzRe[i], args.extendedDzIm[i])
-            : deep_step::Escaped(zRe, zIm, deep_step::ReferenceValues<double>{args.reference, args.escapeMargins, 0, 0, false},
-                                 n, args.dzRe[i], args.dzIm[i]);
     if (escaped) {
         count |= 0x80000000u;
         args.leavingZRe[p] = zRe;
@@ -105,15 +93,16 @@ struct ReferenceEnds {
     using Bits = typename Lanes<W>::Bits;
     Bits last, loopStart, restart;
     explicit ReferenceEnds(const DeepPassArgs& args)
-        : last(Bits{} + static_cast<std::int64_t>(args.referenceLast)),
-          loopStart(Bits{} + static_cast<std::int64_t>(args.referenceLoopStart)),
-          restart(Bits{} + (args.referenceKeepsDifference ? std::int64_t{0} : std::int64_t{-1})) {}
+        : last(Bits{} + static_cast<std::int64_t>(args.reference.start.last)),
+          loopStart(Bits{} + static_cast<std::int64_t>(args.reference.start.loopStart)),
+          restart(Bits{} + (args.reference.start.keepsDifference ? std::int64_t{0} : std::int64_t{-1})) {}
 };
 
-// W points of the list in vectors, with their places in the grid. Where every lane is at the
+// W points of a parameter plane's list in vectors, with their places in the grid, stepping with
+// formula F. Where every lane is at the
 // same index of the reference (`uniform`, as points that started together are until one of them
 // rebases on its own), the reference's value is loaded once for all lanes instead of lane by lane.
-template <int W>
+template <class F, int W>
 struct LaneGroup {
     using Real = typename Lanes<W>::Real;
     using Bits = typename Lanes<W>::Bits;
@@ -140,28 +129,27 @@ struct LaneGroup {
         uniform = true;
         for (int l = 1; l < W; ++l) uniform = uniform && n[l] == n[0];
         if (uniform) {
-            referenceRe = Real{} + args.reference[2 * n[0]];
-            referenceIm = Real{} + args.reference[2 * n[0] + 1];
+            referenceRe = Real{} + args.reference.start.pairs[2 * n[0]];
+            referenceIm = Real{} + args.reference.start.pairs[2 * n[0] + 1];
             return;
         }
         for (int l = 0; l < W; ++l) {
-            referenceRe[l] = args.reference[2 * n[l]];
-            referenceIm[l] = args.reference[2 * n[l] + 1];
+            referenceRe[l] = args.reference.start.pairs[2 * n[l]];
+            referenceIm[l] = args.reference.start.pairs[2 * n[l] + 1];
         }
     }
     // One step of every lane, rebasing the lanes that need it.
     inline __attribute__((always_inline)) void Step(const DeepPassArgs& args, const ReferenceEnds<W>& ends) {
-        const Real aRe = referenceRe * 2.0 + dzRe, aIm = referenceIm * 2.0 + dzIm;
-        const Real nextRe = (aRe * dzRe - aIm * dzIm) + dcRe;
-        const Real nextIm = (aRe * dzIm + aIm * dzRe) + dcIm;
+        Real nextRe, nextIm;
+        F::PerturbedStep(referenceRe, referenceIm, dzRe, dzIm, dcRe, dcIm, nextRe, nextIm);
         n += 1;
         if (uniform) {
-            referenceRe = Real{} + args.reference[2 * n[0]];
-            referenceIm = Real{} + args.reference[2 * n[0] + 1];
+            referenceRe = Real{} + args.reference.start.pairs[2 * n[0]];
+            referenceIm = Real{} + args.reference.start.pairs[2 * n[0] + 1];
         } else {
             for (int l = 0; l < W; ++l) {
-                referenceRe[l] = args.reference[2 * n[l]];
-                referenceIm[l] = args.reference[2 * n[l] + 1];
+                referenceRe[l] = args.reference.start.pairs[2 * n[l]];
+                referenceIm[l] = args.reference.start.pairs[2 * n[l] + 1];
             }
         }
         zRe = referenceRe + nextRe;
@@ -189,7 +177,9 @@ struct LaneGroup {
             args.dzRe[point[l]] = dzRe[l];
             args.dzIm[point[l]] = dzIm[l];
             args.index[point[l]] = static_cast<std::uint32_t>(n[l]);
-            escaped += Finish(args, at + l, zRe[l], zIm[l]);
+            const bool escapes = deep_step::Escaped<false>(zRe[l], zIm[l], args.reference, args.index[point[l]],
+                                                           args.dzRe[point[l]], args.dzIm[point[l]]);
+            escaped += Finish(args, at + l, zRe[l], zIm[l], escapes);
         }
         return escaped;
     }
@@ -197,9 +187,9 @@ struct LaneGroup {
 
 // U groups of W points from list position `at` (those at or past `end` are left alone), their
 // steps interleaved so that the groups' chains of operations overlap. Returns how many escaped.
-template <int W, int U>
+template <class F, int W, int U>
 inline int AdvanceLanes(const DeepPassArgs& args, int at, int end) {
-    LaneGroup<W> groups[U];
+    LaneGroup<F, W> groups[U];
     for (int u = 0; u < U; ++u) groups[u].Load(args, at + u * W, end);
     const ReferenceEnds<W> ends(args);
     for (int step = 0; step < args.steps; ++step) {
@@ -212,23 +202,29 @@ inline int AdvanceLanes(const DeepPassArgs& args, int at, int end) {
 }
 
 // The double pass over list positions begin..end, two groups of W points at a time.
-template <int W>
-inline int PlainRange(const DeepPassArgs& args, int begin, int end) {
+template <class F, int W>
+int PlainRange(const DeepPassArgs& args, int begin, int end) {
     constexpr int kGroups = 2;
     const int blocks = (end - begin + kGroups * W - 1) / (kGroups * W);
     int escaped = 0;
     if (end - begin > kParallelPoints) {
 #pragma omp parallel for schedule(static) reduction(+ : escaped)
         for (int block = 0; block < blocks; ++block) {
-            escaped += AdvanceLanes<W, kGroups>(args, begin + block * kGroups * W, end);
+            escaped += AdvanceLanes<F, W, kGroups>(args, begin + block * kGroups * W, end);
         }
     } else {
         // Short lists are not worth waking the workers (nor entering a parallel region at all).
         for (int block = 0; block < blocks; ++block) {
-            escaped += AdvanceLanes<W, kGroups>(args, begin + block * kGroups * W, end);
+            escaped += AdvanceLanes<F, W, kGroups>(args, begin + block * kGroups * W, end);
         }
     }
     return escaped;
+}
+
+// The pass of formula `formula` with W lanes.
+template <int W>
+DeepPassFunction PassFor(Formula formula) {
+    return WithFormula(formula, [](auto chosen) -> DeepPassFunction { return PlainRange<decltype(chosen), W>; });
 }
 
 }  // namespace

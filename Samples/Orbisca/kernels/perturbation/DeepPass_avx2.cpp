@@ -1,6 +1,4 @@
 // The batched deep pass on double differences with 4 lanes (AVX2).
 #include "DeepPass.h"
 
-int DeepPassAvx2(const DeepPassArgs& args, int begin, int end) {
-    return deep_pass::PlainRange<4>(args, begin, end);
-}
+DeepPassFunction DeepPassAvx2(Formula formula) { return deep_pass::PassFor<4>(formula); }

@@ -1,6 +1,4 @@
-// The batched deep pass on double differences with 2 lanes (any x86-64).
+// The batched deep pass on double differences with 2 lanes (SSE2).
 #include "DeepPass.h"
 
-int DeepPassSse2(const DeepPassArgs& args, int begin, int end) {
-    return deep_pass::PlainRange<2>(args, begin, end);
-}
+DeepPassFunction DeepPassSse2(Formula formula) { return deep_pass::PassFor<2>(formula); }

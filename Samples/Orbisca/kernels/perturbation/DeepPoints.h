@@ -1,6 +1,6 @@
 // The points of a deep view, each followed as a difference from the reference orbit: its offset
-// from the reference's c (dc), the difference of its z from the reference's (dz) and its index
-// into the reference; the count and the escaped z stay in the field's grid. Views below the
+// from the reference's c (dc; 0 in a Julia set), the difference of its z from the reference's
+// (dz) and its index into the reference; the count and the escaped z stay in the field's grid. Views below the
 // doubles' range keep dc and dz as FloatExp instead. Indexed like the grid.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 // Where a deep field lies: its reference, the offset of its top-left grid point from the
-// reference's c, and the spacing of the grid.
+// reference's point, and the spacing of the grid.
 struct DeepView {
     std::shared_ptr<ReferenceOrbit> reference;
     FloatExp leftOffset, topOffset;
@@ -35,11 +35,11 @@ struct DeepPointArrays {
 
 struct DeepPoints {
     DeepView view;
-    double referenceCRe = 0, referenceCIm = 0;  // the reference's c, rounded
+    double referenceRe = 0, referenceIm = 0;  // the reference's point, rounded
     double leftOffset = 0, topOffset = 0, spacing = 0;  // the view's, rounded (views in doubles' range)
     DeepPointArrays<double> plain;        // while the view's numbers fit doubles
     DeepPointArrays<FloatExp> extended;   // below that
-    std::vector<std::uint32_t> index;     // into the reference orbit
+    std::vector<std::uint32_t> index;     // into the reference orbit (DeepStep.h)
     // By list position: set by a pass for the points that escaped, with their z.
     std::vector<std::uint8_t> leaving;
     std::vector<double> leavingZRe, leavingZIm;

@@ -1,10 +1,14 @@
 // The step of a point that follows the reference orbit: with Z = Z_n,
-//   dz' = (2Z + dz) dz + dc,   z = Z_{n+1} + dz',
-// and a rebase (dz = z, n = 0, which is exact since Z_0 = 0) when |z| < |dz'|, so one reference
-// serves every point, however far its orbit strays. A point that comes to the reference's last
-// value continues as the reference's end says (ReferenceOrbit.h): from the earlier equal value
-// with its difference kept, or from the start with its whole z. The same for double and
-// FloatExp differences.
+//   dz' = f(Z + dz) - f(Z) + dc   (the formula's PerturbedStep),   z = Z_{n+1} + dz',
+// and a rebase (dz = z, n = 0 on the orbit of 0, which is exact since Z_0 = 0 there) when
+// |z| < |dz'|, so one reference serves every point, however far its orbit strays. A point that
+// comes to the reference's last value continues as the reference's end says (ReferenceOrbit.h):
+// from the earlier equal value with its difference kept, or from the start with its whole z.
+// The same for double and FloatExp differences.
+//
+// In a Julia set the points start on the orbit of the view's reference point and rebase onto the
+// orbit of 0 (the rebase orbit); a point's index then keeps in its top bit which of the two it
+// follows. In a parameter plane the two are one orbit and the bit is never set.
 #pragma once
 
 #include "FloatExp.h"
@@ -13,6 +17,9 @@
 #include <cstdint>
 
 namespace deep_step {
+
+// The top bit of a point's index: it follows the rebase orbit of a Julia set.
+constexpr std::uint32_t kOnRebaseOrbit = 0x80000000u;
 
 inline bool NormLess(double aRe, double aIm, double bRe, double bIm) {
     return aRe * aRe + aIm * aIm < bRe * bRe + bIm * bIm;
@@ -25,34 +32,50 @@ inline double AsDouble(const FloatExp& value) { return value.ToDouble(); }
 inline FloatExp AsFloatExp(double value) { return FloatExp(value); }
 inline const FloatExp& AsFloatExp(const FloatExp& value) { return value; }
 
-// The reference's values as the difference type: doubles, or FloatExp pairs.
+// One orbit's values as the difference type: doubles, or FloatExp pairs.
 template <class T>
 struct ReferenceValues {
     const T* pairs;
     const FloatExp* escapeMargins;  // |Z_n|^2 - 4
-    std::uint32_t last;       // the index of the last value where the reference has ended; else never met
+    std::uint32_t last;       // the index of the last value where the orbit has ended; else never met
     std::uint32_t loopStart;  // where a point at `last` continues
-    bool keepsDifference;     // ... with its dz (a periodic reference), else with dz = z from the start
+    bool keepsDifference;     // ... with its dz (a periodic orbit), else with dz = z from the start
 };
 
-// Advances one point `steps` steps; returns its z after the last of them, as doubles.
+// The orbit points start on, and the orbit of 0 they rebase to (the same in a parameter plane).
 template <class T>
-inline void Advance(T& dzRe, T& dzIm, std::uint32_t& n, const T& dcRe, const T& dcIm,
-                    const ReferenceValues<T>& reference, int steps, double& zRe, double& zIm) {
+struct Orbits {
+    ReferenceValues<T> start, rebase;
+
+    // The orbit a point with index `n` follows, and its index on it.
+    template <bool kJulia>
+    const ReferenceValues<T>& Of(std::uint32_t n) const {
+        return kJulia && (n & kOnRebaseOrbit) ? rebase : start;
+    }
+};
+template <bool kJulia>
+inline std::uint32_t IndexOn(std::uint32_t n) {
+    return kJulia ? n & ~kOnRebaseOrbit : n;
+}
+
+// Advances one point `steps` steps of formula F; returns its z after the last of them, as doubles.
+template <class F, bool kJulia, class T>
+inline void Advance(T& dzRe, T& dzIm, std::uint32_t& n, const T& dcRe, const T& dcIm, const Orbits<T>& orbits,
+                    int steps, double& zRe, double& zIm) {
     for (int step = 0; step < steps; ++step) {
-        const T& referenceRe = reference.pairs[2 * n];
-        const T& referenceIm = reference.pairs[2 * n + 1];
-        const T aRe = referenceRe * 2.0 + dzRe, aIm = referenceIm * 2.0 + dzIm;
-        const T nextRe = (aRe * dzRe - aIm * dzIm) + dcRe;
-        const T nextIm = (aRe * dzIm + aIm * dzRe) + dcIm;
-        n += 1;
-        const T fullRe = reference.pairs[2 * n] + nextRe, fullIm = reference.pairs[2 * n + 1] + nextIm;
-        if (NormLess(fullRe, fullIm, nextRe, nextIm) || (n == reference.last && !reference.keepsDifference)) {
+        const ReferenceValues<T>& orbit = orbits.template Of<kJulia>(n);
+        std::uint32_t at = IndexOn<kJulia>(n);
+        T nextRe, nextIm;
+        F::PerturbedStep(orbit.pairs[2 * at], orbit.pairs[2 * at + 1], dzRe, dzIm, dcRe, dcIm, nextRe, nextIm);
+        at += 1;
+        const T fullRe = orbit.pairs[2 * at] + nextRe, fullIm = orbit.pairs[2 * at + 1] + nextIm;
+        if (NormLess(fullRe, fullIm, nextRe, nextIm) || (at == orbit.last && !orbit.keepsDifference)) {
             dzRe = fullRe, dzIm = fullIm;
-            n = 0;
+            n = kJulia ? kOnRebaseOrbit : 0;
         } else {
             dzRe = nextRe, dzIm = nextIm;
-            if (n == reference.last) n = reference.loopStart;
+            if (at == orbit.last) at = orbit.loopStart;
+            n = kJulia ? (n & kOnRebaseOrbit) | at : at;
         }
         zRe = AsDouble(fullRe), zIm = AsDouble(fullIm);
     }
@@ -76,15 +99,14 @@ __attribute__((noinline, cold)) bool EscapedOnTheCircle(const ReferenceValues<T>
     return margin.m >= 0.0;
 }
 
-template <class T>
-inline bool Escaped(double zRe, double zIm, const ReferenceValues<T>& reference, std::uint32_t n, const T& dzRe,
-                    const T& dzIm) {
+template <bool kJulia, class T>
+inline bool Escaped(double zRe, double zIm, const Orbits<T>& orbits, std::uint32_t n, const T& dzRe, const T& dzIm) {
     // |z| near 2 rounds with an error of a few 2^-52; the window is far wider.
     constexpr double kWindow = 0x1p-40;
     const double norm = zRe * zRe + zIm * zIm;
     if (norm < 4.0 - kWindow) return false;
     if (!(norm <= 4.0 + kWindow)) return true;  // outside, or not a number
-    return EscapedOnTheCircle(reference, n, dzRe, dzIm);
+    return EscapedOnTheCircle(orbits.template Of<kJulia>(n), IndexOn<kJulia>(n), dzRe, dzIm);
 }
 
 }  // namespace deep_step

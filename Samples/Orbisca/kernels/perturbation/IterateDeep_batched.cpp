@@ -6,17 +6,19 @@
 
 namespace {
 
-// The FloatExp pass, one point at a time.
-int ExtendedRange(const DeepPassArgs& args, int begin, int end) {
-    const deep_step::ReferenceValues<FloatExp> reference{args.extendedReference, args.escapeMargins,
-                                                         args.referenceLast, args.referenceLoopStart,
-                                                         args.referenceKeepsDifference};
+// The pass one point at a time, with formula F on differences of type T (FloatExp ones, and a
+// Julia set's).
+template <class F, bool kJulia, class T>
+int PointByPointRange(const DeepPassArgs& args, const deep_step::Orbits<T>& orbits, DeepPointArrays<T>& points,
+                      int begin, int end) {
     auto advance = [&](int p) {
         const std::size_t i = static_cast<std::size_t>(args.list[p]);
         double zRe = 0, zIm = 0;
-        deep_step::Advance(args.extendedDzRe[i], args.extendedDzIm[i], args.index[i], args.extendedDcRe[i],
-                           args.extendedDcIm[i], reference, args.steps, zRe, zIm);
-        return deep_pass::Finish(args, p, zRe, zIm);
+        deep_step::Advance<F, kJulia>(points.dzRe[i], points.dzIm[i], args.index[i], points.dcRe[i], points.dcIm[i],
+                                      orbits, args.steps, zRe, zIm);
+        const bool escaped =
+            deep_step::Escaped<kJulia>(zRe, zIm, orbits, args.index[i], points.dzRe[i], points.dzIm[i]);
+        return deep_pass::Finish(args, p, zRe, zIm, escaped);
     };
     int escaped = 0;
     if (end - begin > deep_pass::kParallelPoints) {
@@ -32,30 +34,29 @@ int ExtendedRange(const DeepPassArgs& args, int begin, int end) {
 
 void PointField::IterateDeep() {
     DeepPoints& deepPoints = *deep;
-    const ReferenceOrbit& reference = deepPoints.Reference();
     const int first = kPoints - activeCount;
-    const bool extended = deepPoints.view.extended;
+    const bool extended = deepPoints.view.extended, julia = plane.julia;
     const DeepPassArgs args{activeList.get(),
                             deepPoints.plain.dcRe.data(),
                             deepPoints.plain.dcIm.data(),
                             deepPoints.plain.dzRe.data(),
                             deepPoints.plain.dzIm.data(),
-                            deepPoints.extended.dcRe.data(),
-                            deepPoints.extended.dcIm.data(),
-                            deepPoints.extended.dzRe.data(),
-                            deepPoints.extended.dzIm.data(),
                             deepPoints.index.data(),
                             points.Counts(),
                             deepPoints.leaving.data(),
                             deepPoints.leavingZRe.data(),
                             deepPoints.leavingZIm.data(),
-                            reference.Pairs(),
-                            extended ? reference.ExtendedPairs() : nullptr,
-                            reference.EscapeMargins(),
-                            DeepReferenceLast(),
-                            reference.LoopStart(),
-                            reference.KeepsDifferenceAtEnd(),
+                            DeepOrbits<double>(),
+                            DeepOrbits<FloatExp>(),
                             PointStorage::kStepsPerPass};
-    const int escaped = extended ? ExtendedRange(args, first, kPoints) : ChosenDeepPass()(args, first, kPoints);
+    const int escaped = WithFormula(plane.formula, [&](auto formula) {
+        using F = decltype(formula);
+        if (extended) {
+            return julia ? PointByPointRange<F, true>(args, args.extendedReference, deepPoints.extended, first, kPoints)
+                         : PointByPointRange<F, false>(args, args.extendedReference, deepPoints.extended, first, kPoints);
+        }
+        if (julia) return PointByPointRange<F, true>(args, args.reference, deepPoints.plain, first, kPoints);
+        return ChosenDeepPass(plane.formula)(args, first, kPoints);
+    });
     FinishDeepPass(escaped);
 }

@@ -3,27 +3,18 @@
 #include "DeepStep.h"
 #include "PointField.h"
 
-void PointField::IterateDeep() {
+template <class F, bool kJulia, class T>
+int PointField::SerialDeepPass(DeepPointArrays<T>& differences, const deep_step::Orbits<T>& orbits) {
     DeepPoints& deepPoints = *deep;
-    const ReferenceOrbit& reference = deepPoints.Reference();
-    const deep_step::ReferenceValues<double> plainReference = DeepReferenceValues(reference.Pairs());
-    const deep_step::ReferenceValues<FloatExp> extendedReference = DeepReferenceValues(reference.ExtendedPairs());
     std::uint32_t* counts = points.Counts();
     int escaped = 0;
     for (std::int32_t p = kPoints - 1; p >= kPoints - activeCount; --p) {
         const std::size_t i = static_cast<std::size_t>(activeList[p]);
         double zRe = 0, zIm = 0;
         std::uint32_t& n = deepPoints.index[i];
-        bool leaves = false;
-        if (deepPoints.view.extended) {
-            DeepPointArrays<FloatExp>& x = deepPoints.extended;
-            deep_step::Advance(x.dzRe[i], x.dzIm[i], n, x.dcRe[i], x.dcIm[i], extendedReference, 1, zRe, zIm);
-            leaves = deep_step::Escaped(zRe, zIm, extendedReference, n, x.dzRe[i], x.dzIm[i]);
-        } else {
-            DeepPointArrays<double>& x = deepPoints.plain;
-            deep_step::Advance(x.dzRe[i], x.dzIm[i], n, x.dcRe[i], x.dcIm[i], plainReference, 1, zRe, zIm);
-            leaves = deep_step::Escaped(zRe, zIm, plainReference, n, x.dzRe[i], x.dzIm[i]);
-        }
+        deep_step::Advance<F, kJulia>(differences.dzRe[i], differences.dzIm[i], n, differences.dcRe[i],
+                                      differences.dcIm[i], orbits, 1, zRe, zIm);
+        const bool leaves = deep_step::Escaped<kJulia>(zRe, zIm, orbits, n, differences.dzRe[i], differences.dzIm[i]);
         counts[i] += 1;
         deepPoints.leaving[static_cast<std::size_t>(p)] = leaves ? 1 : 0;
         if (leaves) {
@@ -33,5 +24,19 @@ void PointField::IterateDeep() {
             escaped += 1;
         }
     }
+    return escaped;
+}
+
+void PointField::IterateDeep() {
+    const bool extended = deep->view.extended, julia = plane.julia;
+    const int escaped = WithFormula(plane.formula, [&](auto formula) {
+        using F = decltype(formula);
+        if (extended) {
+            const deep_step::Orbits<FloatExp> orbits = DeepOrbits<FloatExp>();
+            return julia ? SerialDeepPass<F, true>(deep->extended, orbits) : SerialDeepPass<F, false>(deep->extended, orbits);
+        }
+        const deep_step::Orbits<double> orbits = DeepOrbits<double>();
+        return julia ? SerialDeepPass<F, true>(deep->plain, orbits) : SerialDeepPass<F, false>(deep->plain, orbits);
+    });
     FinishDeepPass(escaped);
 }

@@ -1,6 +1,8 @@
 // The reference orbit in MPFR.
 #include "ReferenceOrbit.h"
 
+#include "DecimalNumber.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,27 +24,70 @@ std::size_t ReferenceOrbit::LengthBoundForMemory(bool extended) {
                                    : std::size_t{1} << 32;
     // Doubles and margin, FloatExp pairs where extended; twice that while a vector grows.
     const std::size_t bytesPerValue = 2 * (2 * sizeof(double) + sizeof(FloatExp) + (extended ? 2 * sizeof(FloatExp) : 0));
-    return std::min<std::size_t>(memory / 4 / bytesPerValue, 0xFFFFFFFEu);
+    return std::min<std::size_t>(memory / 4 / bytesPerValue, 0x7FFFFFFEu);
 }
 
-ReferenceOrbit::ReferenceOrbit(mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_prec_t bits, bool extended,
+ReferenceOrbit::ReferenceOrbit(const Plane& plane, mpfr_srcptr re, mpfr_srcptr im, mpfr_prec_t bits, bool extended,
                                std::size_t lengthBound)
     : lengthBound(lengthBound >= 2 ? lengthBound : LengthBoundForMemory(extended)), extendedWanted(extended) {
-    for (mpfr_ptr value : {c[0], c[1], z[0], z[1], square[0], square[1], work[0], work[1], cycleZ[0], cycleZ[1]}) {
+    this->plane = plane;
+    if (!plane.julia) {
+        mpfr_t zero;
+        mpfr_init2(zero, 2);
+        mpfr_set_zero(zero, 1);
+        Start(zero, zero, re, im, bits);
+        mpfr_clear(zero);
+        return;
+    }
+    // The Julia constant with every digit it was given (and no fewer bits than the view needs).
+    mpfr_t constant[2];
+    mpfr_init2(constant[0], 2);
+    mpfr_init2(constant[1], 2);
+    ReadDecimal(plane.juliaReText, constant[0]);
+    ReadDecimal(plane.juliaImText, constant[1]);
+    // The two orbits share the bound.
+    this->lengthBound = std::max<std::size_t>(2, this->lengthBound / 2);
+    rebase.reset(new ReferenceOrbit(plane, nullptr, nullptr, constant[0], constant[1], bits, extended, this->lengthBound));
+    Start(re, im, constant[0], constant[1], bits);
+    mpfr_clear(constant[0]);
+    mpfr_clear(constant[1]);
+}
+
+ReferenceOrbit::ReferenceOrbit(const Plane& plane, mpfr_srcptr startRe, mpfr_srcptr startIm, mpfr_srcptr cRe,
+                               mpfr_srcptr cIm, mpfr_prec_t bits, bool extended, std::size_t lengthBound)
+    : plane(plane), lengthBound(lengthBound), extendedWanted(extended) {
+    mpfr_t zero;
+    mpfr_init2(zero, 2);
+    mpfr_set_zero(zero, 1);
+    Start(startRe ? startRe : zero, startIm ? startIm : zero, cRe, cIm, bits);
+    mpfr_clear(zero);
+}
+
+void ReferenceOrbit::Start(mpfr_srcptr startRe, mpfr_srcptr startIm, mpfr_srcptr cRe, mpfr_srcptr cIm,
+                           mpfr_prec_t bits) {
+    step = WithFormula(plane.formula, [](auto formula) -> Step { return &decltype(formula)::ReferenceStep; });
+    for (mpfr_ptr value : {start[0], start[1], z[0], z[1], square[0], square[1], work[0], work[1], work[2],
+                           cycleZ[0], cycleZ[1]}) {
         mpfr_init2(value, bits);
     }
+    // A Julia constant keeps every bit it was given, where that is more than the view needs.
+    mpfr_init2(c[0], plane.julia ? std::max(bits, mpfr_get_prec(cRe)) : bits);
+    mpfr_init2(c[1], plane.julia ? std::max(bits, mpfr_get_prec(cIm)) : bits);
     mpfr_set(c[0], cRe, MPFR_RNDN);
     mpfr_set(c[1], cIm, MPFR_RNDN);
-    mpfr_set_zero(z[0], 1);
-    mpfr_set_zero(z[1], 1);
-    mpfr_set_zero(cycleZ[0], 1);
-    mpfr_set_zero(cycleZ[1], 1);
+    mpfr_set(start[0], startRe, MPFR_RNDN);
+    mpfr_set(start[1], startIm, MPFR_RNDN);
+    mpfr_set(z[0], start[0], MPFR_RNDN);
+    mpfr_set(z[1], start[1], MPFR_RNDN);
+    mpfr_set(cycleZ[0], z[0], MPFR_RNDN);
+    mpfr_set(cycleZ[1], z[1], MPFR_RNDN);
     Store();
     Extend(1);
 }
 
 ReferenceOrbit::~ReferenceOrbit() {
-    for (mpfr_ptr value : {c[0], c[1], z[0], z[1], square[0], square[1], work[0], work[1], cycleZ[0], cycleZ[1]}) {
+    for (mpfr_ptr value : {start[0], start[1], c[0], c[1], z[0], z[1], square[0], square[1], work[0], work[1], work[2],
+                           cycleZ[0], cycleZ[1]}) {
         mpfr_clear(value);
     }
 }
@@ -84,12 +129,9 @@ bool ReferenceOrbit::Repeats() {
 
 void ReferenceOrbit::Extend(std::size_t count) {
     for (std::size_t k = 0; k < count && !Ended(); ++k) {
-        // re' = re^2 - im^2 + cRe, im' = 2 re im + cIm, with the squares Store left.
-        mpfr_mul(work[1], z[0], z[1], MPFR_RNDN);
-        mpfr_sub(z[0], square[0], square[1], MPFR_RNDN);
-        mpfr_add(z[0], z[0], c[0], MPFR_RNDN);
-        mpfr_mul_2ui(z[1], work[1], 1, MPFR_RNDN);
-        mpfr_add(z[1], z[1], c[1], MPFR_RNDN);
+        // The formula's step, with the squares Store left.
+        step(z[0], z[1], c[0], c[1], square[0], square[1], work[1], work[2]);
         Store();
     }
+    if (rebase) rebase->Extend(count);
 }

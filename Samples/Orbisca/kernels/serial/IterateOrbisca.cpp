@@ -1,6 +1,6 @@
-// The serial pass: every active point advances one step, tested after the step; a point that
-// escaped, or on a check pass is found on a cycle, is replaced at once by the first entry of the
-// active region, which is examined next.
+// The serial pass: every active point advances one step of the field's formula, tested after the
+// step; a point that escaped, or on a check pass is found on a cycle, is replaced at once by the
+// first entry of the active region, which is examined next.
 #include "PointField.h"
 
 void PointField::IterateOrbisca() {
@@ -8,6 +8,11 @@ void PointField::IterateOrbisca() {
         IterateDeep();
         return;
     }
+    WithFormula(plane.formula, [this](auto formula) { SerialPass<decltype(formula)>(); });
+}
+
+template <class F>
+void PointField::SerialPass() {
     double* z = points.ZPairs();
     double* saved = points.SavedZPairs();
     const double* c = points.CPairs();
@@ -21,7 +26,7 @@ void PointField::IterateOrbisca() {
         if (a < 0) break;
         counts[a] += 1;
         double nextRe = z[2 * a], nextIm = z[2 * a + 1];
-        PointStorage::Step(nextRe, nextIm, c[2 * a], c[2 * a + 1]);
+        F::Step(nextRe, nextIm, c[2 * a], c[2 * a + 1]);
         z[2 * a] = nextRe;
         z[2 * a + 1] = nextIm;
         bool leaves = false;
@@ -37,8 +42,7 @@ void PointField::IterateOrbisca() {
                 saved[2 * a] = nextRe;
                 saved[2 * a + 1] = nextIm;
             } else if (settling::SameBits(nextRe, saved[2 * a]) && settling::SameBits(nextIm, saved[2 * a + 1])) {
-                settled.Lengths()[a] =
-                    settling::CycleLength(nextRe, nextIm, c[2 * a], c[2 * a + 1], PointStorage::Step);
+                settled.Lengths()[a] = settling::CycleLength(nextRe, nextIm, c[2 * a], c[2 * a + 1], F::template Step<double>);
                 settled.Passes()[a] = static_cast<std::uint32_t>(passesAfter);
                 settledCount += 1;
                 leaves = true;

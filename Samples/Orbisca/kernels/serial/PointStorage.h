@@ -1,6 +1,7 @@
 // Point storage of the serial kernel: separate arrays of z pairs, c pairs and counts, each
 // walked by the one-step pass, and the saved z pairs of the cycle checks (Settling.h), which
-// listing a point for the passes sets to its z of that moment. z starts at 0.
+// listing a point for the passes sets to its z of that moment. In a parameter plane z starts at
+// 0, in a Julia set at the point itself.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +12,6 @@ public:
     static constexpr int kStepsPerPass = 1;
     static constexpr bool kZStartsAtC = false;
     static constexpr const char* kKernelName = "serial";
-
-    // One step of the orbit, as the pass computes it.
-    static void Step(double& zRe, double& zIm, double cRe, double cIm) {
-        const double nextRe = (zRe * zRe - zIm * zIm) + cRe;
-        zIm = (zRe * 2.0) * zIm + cIm;
-        zRe = nextRe;
-    }
 
     // Makes the storage hold `points` points, in the memory it has where the number is the same
     // (so that a field set up anew takes no fresh pages). New memory is zero; memory kept is not

@@ -1,0 +1,64 @@
+// z <- (|Re z| + i |Im z|)^2 + c, the Burning Ship: re' = re^2 - im^2 + c_re,
+// im' = 2 |re im| + c_im. See Mandelbrot.h for what a formula gives.
+#pragma once
+
+#include "FormulaJacobian.h"
+#include "FormulaMath.h"
+
+#include <mpfr.h>
+
+struct BurningShip {
+    static constexpr const char* kName = "burning-ship";
+
+    template <class T>
+    static inline __attribute__((always_inline)) void Step(T& re, T& im, const T& cRe, const T& cIm) {
+        const T nextRe = (re * re - im * im) + cRe;
+        im = formula_math::Abs(im * re) * 2.0 + cIm;
+        re = nextRe;
+    }
+
+    // |p + d| - |p| for the reference's p and a point's difference d, without forming the two
+    // large absolute values: while p + d keeps p's sign it is d or -d, exactly, whatever p's
+    // rounding; where the sign changes, |p| < |d| and it is -(2p + d) or 2p + d, whose rounding
+    // is that of numbers no larger than d. The sign of p + d is taken from its rounding: where
+    // that is wrong, p + d lies within a rounding of 0 and the two cases differ by 2 (p + d),
+    // a rounding.
+    template <class T>
+    static inline __attribute__((always_inline)) T DiffAbs(const T& p, const T& d) {
+        using formula_math::NotNegative;
+        const auto pNotNegative = NotNegative(p);
+        const auto sameSide = formula_math::Agree(pNotNegative, NotNegative(p + d));
+        const T crossed = p * 2.0 + d;
+        const T value = formula_math::Select(sameSide, d, -crossed);
+        return formula_math::Select(pNotNegative, value, -value);
+    }
+
+    // re: (2X + dx) dx - (2Y + dy) dy; im: 2 (|XY + e| - |XY|) with e = X dy + dx (Y + dy), the
+    // change of re * im.
+    template <class T, class R>
+    static inline __attribute__((always_inline)) void PerturbedStep(const R& zRe, const R& zIm, const T& dzRe,
+                                                                    const T& dzIm, const T& dcRe, const T& dcIm,
+                                                                    T& nextRe, T& nextIm) {
+        const T aRe = zRe * 2.0 + dzRe, aIm = zIm * 2.0 + dzIm;
+        nextRe = (aRe * dzRe - aIm * dzIm) + dcRe;
+        const T product = zRe * zIm;
+        const T change = zRe * dzIm + dzRe * (zIm + dzIm);
+        nextIm = DiffAbs(product, change) * 2.0 + dcIm;
+    }
+
+    static void ReferenceStep(mpfr_ptr re, mpfr_ptr im, mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_srcptr squareRe,
+                              mpfr_srcptr squareIm, mpfr_ptr work, mpfr_ptr) {
+        mpfr_mul(work, re, im, MPFR_RNDN);
+        mpfr_abs(work, work, MPFR_RNDN);
+        mpfr_sub(re, squareRe, squareIm, MPFR_RNDN);
+        mpfr_add(re, re, cRe, MPFR_RNDN);
+        mpfr_mul_2ui(im, work, 1, MPFR_RNDN);
+        mpfr_add(im, im, cIm, MPFR_RNDN);
+    }
+
+    // re': (2 re, -2 im); im' = 2 |re im|: 2 s (im, re) with s the sign of re im.
+    static FormulaJacobian Derivative(double re, double im) {
+        const double sign = re * im >= 0 ? 2.0 : -2.0;
+        return {2 * re, -2 * im, sign * im, sign * re};
+    }
+};

@@ -1,0 +1,51 @@
+// z <- z^2 + c, the formula of the Mandelbrot set.
+//
+// Every formula is a struct like this one, and the kernels, the reference orbit and settling are
+// written once over it:
+// - Step: one step on doubles or on vectors of doubles, as the direct passes compute it;
+// - PerturbedStep: the next difference dz' of a point from the reference orbit, given the
+//   reference's Z, the point's dz and dc (doubles, vectors or FloatExp; for a Julia set dc = 0);
+// - ReferenceStep: the reference's step in MPFR, given the squares of z's parts, which the orbit
+//   has computed already for its escape margins;
+// - Derivative: the step's derivative with respect to z as a real 2 x 2 matrix (with respect to
+//   c it is the identity for every formula here), for linear approximations of many steps.
+// Every formula escapes where |z| >= 2 (with |c| and a Julia constant at most 2): the orbit then
+// grows without bound.
+#pragma once
+
+#include "FormulaJacobian.h"
+
+#include <mpfr.h>
+
+struct Mandelbrot {
+    static constexpr const char* kName = "mandelbrot";
+
+    template <class T>
+    static inline __attribute__((always_inline)) void Step(T& re, T& im, const T& cRe, const T& cIm) {
+        const T nextRe = (re * re - im * im) + cRe;
+        im = (im * re) * 2.0 + cIm;
+        re = nextRe;
+    }
+
+    // (Z + dz)^2 - Z^2 = (2Z + dz) dz.
+    template <class T, class R>
+    static inline __attribute__((always_inline)) void PerturbedStep(const R& zRe, const R& zIm, const T& dzRe,
+                                                                    const T& dzIm, const T& dcRe, const T& dcIm,
+                                                                    T& nextRe, T& nextIm) {
+        const T aRe = zRe * 2.0 + dzRe, aIm = zIm * 2.0 + dzIm;
+        nextRe = (aRe * dzRe - aIm * dzIm) + dcRe;
+        nextIm = (aRe * dzIm + aIm * dzRe) + dcIm;
+    }
+
+    static void ReferenceStep(mpfr_ptr re, mpfr_ptr im, mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_srcptr squareRe,
+                              mpfr_srcptr squareIm, mpfr_ptr work, mpfr_ptr) {
+        mpfr_mul(work, re, im, MPFR_RNDN);
+        mpfr_sub(re, squareRe, squareIm, MPFR_RNDN);
+        mpfr_add(re, re, cRe, MPFR_RNDN);
+        mpfr_mul_2ui(im, work, 1, MPFR_RNDN);
+        mpfr_add(im, im, cIm, MPFR_RNDN);
+    }
+
+    // 2z.
+    static FormulaJacobian Derivative(double re, double im) { return FormulaJacobian::Complex(2 * re, 2 * im); }
+};
