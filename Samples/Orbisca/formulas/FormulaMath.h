@@ -14,7 +14,7 @@ inline __attribute__((always_inline)) double Abs(double x) { return std::fabs(x)
 template <class V>
 inline __attribute__((always_inline)) V Abs(V x) {
     using Bits = decltype(x < x);
-    return reinterpret_cast<V>(reinterpret_cast<Bits>(x) & ~reinterpret_cast<Bits>(V{} - 0.0));
+    return reinterpret_cast<V>(reinterpret_cast<Bits>(x) & ~reinterpret_cast<Bits>(-V{}));
 }
 
 // Whether x >= 0 (true for either zero): a bool, or a mask of lanes.

@@ -39,12 +39,12 @@ ReferenceOrbit::ReferenceOrbit(const Plane& plane, mpfr_srcptr re, mpfr_srcptr i
         mpfr_clear(zero);
         return;
     }
-    // The Julia constant with every digit it was given (and no fewer bits than the view needs).
+    // The Julia constant with every digit it was given, to no fewer bits than the view needs.
     mpfr_t constant[2];
     mpfr_init2(constant[0], 2);
     mpfr_init2(constant[1], 2);
-    ReadDecimal(plane.juliaReText, constant[0]);
-    ReadDecimal(plane.juliaImText, constant[1]);
+    ReadDecimal(plane.juliaReText, constant[0], true, bits);
+    ReadDecimal(plane.juliaImText, constant[1], true, bits);
     // The two orbits share the bound.
     this->lengthBound = std::max<std::size_t>(2, this->lengthBound / 2);
     rebase.reset(new ReferenceOrbit(plane, nullptr, nullptr, constant[0], constant[1], bits, extended, this->lengthBound));
