@@ -217,7 +217,37 @@ case "$case_name" in
         run 2
         grep -qF -- "--view: the centre's imaginary part \"1x\" is not a decimal number" errors.txt ||
             fail "no message naming the value: $(cat errors.txt)"
+        arguments=(--formula mandelbar)
+        run 2
+        grep -qF -- "--formula: there is no formula \"mandelbar\"" errors.txt || fail "no message naming --formula"
+        arguments=(--julia 3 0)
+        run 2
+        grep -qF -- "--julia: the Julia constant 3 0 lies farther than 2 from 0" errors.txt || fail "no message naming --julia"
         [ ! -e system.log ] || fail "the program started"
+        ;;
+    formulas)
+        # F takes the Burning Ship (kept in orbisca.ini), L notes it, J with the mouse at the
+        # picture's centre takes its Julia set there, L notes that; the dump names both. A second
+        # run reads the noted Julia location back whole and shows the same plane and view.
+        settings bShowAtStartup=0
+        run 0 KEZ_INPUT="$scripts/formulas.txt" KEZ_FRAMES=20 KEZ_DUMP=field.dump
+        grep -qF "formula=burning-ship" orbisca.ini || fail "orbisca.ini: $(cat orbisca.ini)"
+        [ "$(wc -l < locations.txt)" -eq 2 ] || fail "locations.txt: $(cat locations.txt)"
+        [[ "$(sed -n 1p locations.txt)" =~ ^-0.45[0-9]*\ -0.5[0-9]*\ 1.3[0-9]*\ formula\ burning-ship$ ]] ||
+            fail "first location: $(sed -n 1p locations.txt)"
+        noted=$(sed -n 2p locations.txt)
+        [[ "$noted" =~ ^0\ 0\ 1.6[0-9]*\ formula\ burning-ship\ julia\ (-?[0-9.e-]+)\ (-?[0-9.e-]+)$ ]] ||
+            fail "second location: $noted"
+        julia="${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+        header=$(head -n 1 field.dump)
+        [[ "$header" =~ ^orbisca-dump\ 2\ 0\ 0\ 1.6[0-9]*\ [0-9]+\ burning-ship-julia\ "$julia"$ ]] ||
+            fail "dump header: $header (Julia constant $julia)"
+        rm orbisca.ini
+        read -ra arguments <<< "--view $noted"
+        run 0 KEZ_FRAMES=2 KEZ_DUMP=again.dump
+        again=$(head -n 1 again.dump)
+        [ "$(cut -d' ' -f1-5,7- <<< "$again")" = "$(cut -d' ' -f1-5,7- <<< "$header")" ] ||
+            fail "read back: $again, noted: $header"
         ;;
     bad_script)
         settings bShowAtStartup=0

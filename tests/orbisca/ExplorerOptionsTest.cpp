@@ -29,6 +29,28 @@ TEST(ExplorerOptionsTest, ViewTakesDecimalsOfAnyLength) {
     EXPECT_FALSE(none.view);
 }
 
+// A location as L notes it is read whole after --view, and --formula and --julia say the same.
+TEST(ExplorerOptionsTest, ANotedLocationWithItsPlaneIsReadWhole) {
+    const std::vector<std::vector<std::string>> forms = {
+        {"--view", "0.1", "0.2", "1e-30", "formula", "burning-ship", "julia", "-0.5", "-0.30000000000000000000001"},
+        {"--julia", "-0.5", "-0.30000000000000000000001", "--view", "0.1", "0.2", "1e-30", "--formula", "burning-ship"},
+    };
+    for (const std::vector<std::string>& arguments : forms) {
+        ExplorerOptions options;
+        std::string error;
+        ASSERT_TRUE(ExplorerOptions::Parse(arguments, options, error)) << error;
+        ASSERT_TRUE(options.view);
+        const Plane plane = options.StartingPlane("mandelbrot");
+        EXPECT_EQ(plane.formula, Formula::kBurningShip);
+        EXPECT_TRUE(plane.julia);
+        EXPECT_EQ(plane.NoteText(), " formula burning-ship julia -0.5 -0.30000000000000000000001");
+    }
+    // Without --formula the saved formula holds; an unknown saved one falls back to z^2 + c.
+    ExplorerOptions none;
+    EXPECT_EQ(none.StartingPlane("multibrot3").formula, Formula::kMultibrot3);
+    EXPECT_TRUE(none.StartingPlane("nonsense").IsDefault());
+}
+
 TEST(ExplorerOptionsTest, BadOptionsAreRefusedWithTheirName) {
     struct Case {
         std::vector<std::string> arguments;
@@ -61,6 +83,14 @@ TEST(ExplorerOptionsTest, BadOptionsAreRefusedWithTheirName) {
         {{"--render", "10", "10", "x.png", "--iterations", "-1"},
          "--iterations: N \"-1\" is not a whole number from 1 to 2147483647"},
         {{"--iterations", "5"}, "--iterations goes only with --render"},
+        {{"--formula", "mandelbar"},
+         "--formula: there is no formula \"mandelbar\" (there are mandelbrot, burning-ship, multibrot3)"},
+        {{"--julia", "0.3"}, "--julia needs RE IM"},
+        {{"--julia", "0.3", "i"}, "--julia: the Julia constant \"0.3 i\" is not two finite decimal numbers"},
+        {{"--julia", "1.5", "1.5"}, "--julia: the Julia constant 1.5 1.5 lies farther than 2 from 0"},
+        // The bare words of a noted location go only right after --view's values.
+        {{"formula", "burning-ship"}, "unknown option \"formula\""},
+        {{"--view", "0", "0", "1", "--formula", "multibrot3", "julia", "0", "0"}, "unknown option \"julia\""},
     };
     for (const Case& c : cases) {
         ExplorerOptions options;
