@@ -112,17 +112,47 @@ HeldKeyFigures ZoomInThenOut(OrbiscaApp& app, int frames) {
     return Summary(figures, times);
 }
 
+double DeepFormulaPassNanosecondsPerPoint(OrbiscaApp& app, int threads, const Plane& plane, const char* re,
+                                          const char* im) {
+    const int workers = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    app.field.UsePlane(plane);
+    Show(app, re, im, "1e-30");
+    // Points beside a point whose orbit falls on a repelling cycle escape after some 100 steps:
+    // the passes timed are the first ones.
+    for (int pass = 0; pass < 2; ++pass) Pass(app.field);
+    double nanoseconds = 0, points = 0;
+    for (int pass = 0; pass < 8 && app.field.activeCount > 0; ++pass) {
+        if (const std::size_t needed = app.field.DeepReferenceNeeded()) app.field.DeepReference()->Extend(needed);
+        points += app.field.activeCount;
+        const Clock::time_point start = Clock::now();
+        app.field.IterateOrbisca();
+        nanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    }
+    omp_set_num_threads(workers);
+    app.field.UsePlane(Plane{});
+    return points > 0 ? nanoseconds / points : 0;
+}
+
 DumpAgreement CheckDump(const std::string& path, bool batched, int escapedSample, int liveSample) {
     DumpAgreement agreement;
     std::ifstream file(path, std::ios::binary);
     std::string header;
     if (!std::getline(file, header)) return agreement;
     std::istringstream fields(header);
-    std::string magic, version, re, im, half;
+    std::string magic, version, re, im, half, runs = "mandelbrot", juliaRe = "0", juliaIm = "0";
     long long iterations = 0;
-    if (!(fields >> magic >> version >> re >> im >> half >> iterations) || magic != "orbisca-dump" || version != "1") {
+    if (!(fields >> magic >> version >> re >> im >> half >> iterations) || magic != "orbisca-dump" ||
+        (version != "1" && version != "2") || (version == "2" && !(fields >> runs >> juliaRe >> juliaIm))) {
         return agreement;
     }
+    // What the points run: a formula's name, with "-julia" (or "julia" alone for z^2 + c) for a
+    // Julia set.
+    const bool julia = runs == "julia" || (runs.size() > 6 && runs.compare(runs.size() - 6, 6, "-julia") == 0);
+    const std::string formula = runs == "julia" ? "mandelbrot" : julia ? runs.substr(0, runs.size() - 6) : runs;
+    const testsupport::ExactFormula exactFormula = formula == "burning-ship" ? testsupport::ExactFormula::BurningShip
+                                                   : formula == "multibrot3" ? testsupport::ExactFormula::Cubic
+                                                                             : testsupport::ExactFormula::Mandelbrot;
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     constexpr int kSide = 512;
     if (bytes.size() != static_cast<std::size_t>(kSide) * kSide * 4) return agreement;
@@ -136,16 +166,31 @@ DumpAgreement CheckDump(const std::string& path, bool batched, int escapedSample
     const std::uint32_t passes = static_cast<std::uint32_t>(iterations / (batched ? 6 : 1));
     testsupport::Exact h(half, 53);
     const mpfr_prec_t bits = std::max<mpfr_prec_t>(64, 8 - mpfr_get_exp(h.value)) + 64 + 8;
-    auto direct = [&](int i) {
-        testsupport::Exact cRe(re, bits + 64), cIm(im, bits + 64), step(bits + 64);
-        // c = centre + (position - 256) * 2h / 512
-        mpfr_mul_si(step.value, h.value, i % kSide - kSide / 2, MPFR_RNDN);
-        mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
-        mpfr_add(cRe.value, cRe.value, step.value, MPFR_RNDN);
-        mpfr_mul_si(step.value, h.value, i / kSide - kSide / 2, MPFR_RNDN);
-        mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
-        mpfr_add(cIm.value, cIm.value, step.value, MPFR_RNDN);
-        return testsupport::ExactEscapeCount(kernel, cRe.value, cIm.value, bits, passes);
+    testsupport::Exact kRe(juliaRe, bits + 64), kIm(juliaIm, bits + 64);
+    const mpfr_srcptr constant[2] = {kRe.value, kIm.value};
+    ExactView view;
+    std::string error;
+    ExactView::FromText(re, im, half, view, error);
+    const bool direct = !view.NeedsPerturbation();
+    const FieldGrid grid(view.CentreX() - view.HalfExtent(), view.CentreY() - view.HalfExtent(),
+                         view.CentreX() + view.HalfExtent(), view.CentreY() + view.HalfExtent());
+    auto exact = [&](int i) {
+        testsupport::Exact pointRe(re, bits + 64), pointIm(im, bits + 64), step(bits + 64);
+        if (direct) {
+            // A direct field's point is the double its grid gives.
+            mpfr_set_d(pointRe.value, grid.Re(i % kSide), MPFR_RNDN);
+            mpfr_set_d(pointIm.value, grid.Im(i / kSide), MPFR_RNDN);
+        } else {
+            // centre + (position - 256) * 2h / 512
+            mpfr_mul_si(step.value, h.value, i % kSide - kSide / 2, MPFR_RNDN);
+            mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
+            mpfr_add(pointRe.value, pointRe.value, step.value, MPFR_RNDN);
+            mpfr_mul_si(step.value, h.value, i / kSide - kSide / 2, MPFR_RNDN);
+            mpfr_div_2ui(step.value, step.value, 8, MPFR_RNDN);
+            mpfr_add(pointIm.value, pointIm.value, step.value, MPFR_RNDN);
+        }
+        return testsupport::ExactEscapeCount(kernel, exactFormula, pointRe.value, pointIm.value,
+                                             julia ? constant : nullptr, bits, passes);
     };
     std::vector<int> escaped, live;
     for (int i = 0; i < kSide * kSide; ++i) (count(i) & 0x80000000u ? escaped : live).push_back(i);
@@ -153,12 +198,12 @@ DumpAgreement CheckDump(const std::string& path, bool batched, int escapedSample
     for (int k = 0; k < escapedSample && !escaped.empty(); ++k) {
         const int i = escaped[static_cast<std::size_t>(k) * escaped.size() / static_cast<std::size_t>(escapedSample)];
         agreement.escapedSampled += 1;
-        agreement.escapedAgreeing += direct(i) == count(i) ? 1 : 0;
+        agreement.escapedAgreeing += exact(i) == count(i) ? 1 : 0;
     }
     for (int k = 0; k < liveSample && !live.empty(); ++k) {
         const int i = live[static_cast<std::size_t>(k) * live.size() / static_cast<std::size_t>(liveSample)];
         agreement.liveSampled += 1;
-        agreement.liveEscapingDirectly += (direct(i) & 0x80000000u) ? 1 : 0;
+        agreement.liveEscapingDirectly += (exact(i) & 0x80000000u) ? 1 : 0;
     }
     return agreement;
 }

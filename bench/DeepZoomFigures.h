@@ -15,6 +15,11 @@ namespace deep_zoom {
 // at 1e-320 (below the doubles' range).
 double DeepPassNanosecondsPerPoint(OrbiscaApp& app, int threads, bool extended);
 
+// The same for the first passes of a view of `plane` at half-extent 1e-30 centred on (re, im),
+// after two passes (its points escape within a few dozen).
+double DeepFormulaPassNanosecondsPerPoint(OrbiscaApp& app, int threads, const Plane& plane, const char* re,
+                                          const char* im);
+
 // Frames of the explorer with a zoom key held, on the real clock.
 struct HeldKeyFigures {
     int frames = 0;
@@ -32,8 +37,8 @@ struct DumpAgreement {
     int liveSampled = 0, liveEscapingDirectly = 0;  // live in the dump, escaped by then directly
     bool readable = false;
 };
-// Checks `escapedSample` escaped and `liveSample` live points of the dump at `path`, written by
-// the batched program (`batched`) or the serial one.
+// Checks `escapedSample` escaped and `liveSample` live points of the dump at `path` (of any
+// plane), written by the batched program (`batched`) or the serial one.
 DumpAgreement CheckDump(const std::string& path, bool batched, int escapedSample, int liveSample);
 
 }  // namespace deep_zoom

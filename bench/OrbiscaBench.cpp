@@ -63,8 +63,48 @@ void MakeEveryPointLive(PointField& field) {
     field.MutablePoints().compactInNextPass = false;
 }
 
+// The planes whose direct pass is compared with z^2 + c's, each at its home view.
+struct FormulaPlane {
+    const char* name;
+    Plane plane;
+};
+std::vector<FormulaPlane> FormulaPlanes() {
+    std::vector<FormulaPlane> planes;
+    for (const Formula formula : kFormulas) {
+        Plane plane;
+        plane.formula = formula;
+        planes.push_back({FormulaName(formula), plane});
+    }
+    Plane julia;
+    std::string error;
+    Plane::JuliaOf(Formula::kMandelbrot, "-0.1226", "0.7449", julia, error);
+    planes.push_back({"the Julia set of -0.1226 + 0.7449i", julia});
+    return planes;
+}
+std::vector<int> formulaActive;  // live points after the warm-up, by plane
+
+// A field of `plane` at its home view after the warm-up, every point live, the pass count where
+// the next passes check no cycles.
+void FormulaHome(PointField& field, const Plane& plane) {
+    const Plane::Home home = plane.HomeView();
+    field.UsePlane(plane);
+    field.SetupField(home.re - home.half, home.im - home.half, home.re + home.half, home.im + home.half);
+    for (int pass = 0; pass < kWarmPasses; ++pass) field.IterateOrbisca();
+}
+
 int activeAfterWarmUp = 0;    // points live after the warm-up without settling
 int settledAfterWarmUp = 0;   // of them, settled after the warm-up
+
+// The pass of a plane (its index in FormulaPlanes) at its home view, as PassAfterWarmUp times it.
+void FormulaPass(benchmark::State& state) {
+    omp_set_num_threads(omp_get_num_procs());
+    PointField field;
+    FormulaHome(field, FormulaPlanes()[static_cast<std::size_t>(state.range(0))].plane);
+    MakeEveryPointLive(field);
+    const std::int64_t checkBefore = kWarmPasses / settling::kCheckInterval * settling::kCheckInterval + settling::kCheckInterval;
+    field.iterationCount = checkBefore * PointStorage::kStepsPerPass;
+    for (auto _ : state) field.IterateOrbisca();
+}
 
 // Passes over the home view's points not escaped after the warm-up, every one of them live: the
 // work of the first design's pass, whatever settled. The passes timed lie between two cycle
@@ -374,13 +414,15 @@ RunFigures RunProgram(int frames, bool followMemory = false,
     return RunProgram(options);
 }
 
-// A deep view given on the command line, for the field dumps.
+// A deep view given on the command line, for the field dumps, in the parameter plane of z^2 + c
+// or in the plane `planeArguments` give (as a noted location carries them after HALF).
 struct DeepLocation {
-    const char* name;
+    std::string name;
     const char* re;
     const char* im;
     const char* half;
     int frames = 20;  // long enough for escapes to sample in both programs
+    std::vector<std::string> planeArguments = {};
 };
 
 // Runs `program` at `location` for `frames` frames and checks its field dump against MPFR.
@@ -390,11 +432,35 @@ deep_zoom::DumpAgreement DumpOf(const char* program, bool batched, const DeepLoc
     options.frames = frames;
     options.program = program;
     options.arguments = {"--view", location.re, location.im, location.half};
+    options.arguments.insert(options.arguments.end(), location.planeArguments.begin(), location.planeArguments.end());
     options.environment = {{"KEZ_DUMP", dump}};
     RunProgram(options);
     const deep_zoom::DumpAgreement agreement = deep_zoom::CheckDump(dump, batched, 2000, 200);
     fs::remove(dump);
     return agreement;
+}
+
+// Points whose orbits fall on repelling cycles: c = sqrt(w - 1) (w = exp(2 pi i / 3)) of the
+// cubic set, and fixed points of the Julia sets of z^2 + i, of the Burning Ship at -0.5 - 0.3i
+// and of z^3 + 0.4 + 0.1i.
+constexpr const char* kCubicMisiurewicz[2] = {
+    "0.340625019316606640194394244037830888977210102549125303119702632614517377348795234363098894929",
+    "1.271229878418706239135612991021064976728414328226777678213679143693480791344744196914676716028"};
+constexpr const char* kJuliaOfIFixedPoint[2] = {
+    "1.300242590220120419158909820749521388548532819183947610104836140752812803499136381508910283413",
+    "-0.62481053384382658687960444744285144400523445641900232747015431465317105543949640705245289128"};
+constexpr const char* kShipJuliaFixedPoint[2] = {
+    "1.382545953780927943779237313827587786764501795252283368585571705551783541452801485621390574610",
+    "0.169962821037684010147087409912897744408572244484969427769313546849948985630196168565691111797"};
+constexpr const char* kCubicJuliaFixedPoint[2] = {
+    "-1.160943060447685326867571527458964362814301529424952153960801257472393906214884830116675202754",
+    "-0.03287002020255231230534163063030959656524928887331573599568550284325884497529404328118619458"};
+
+Plane JuliaOf(const char* re, const char* im) {
+    Plane plane;
+    std::string error;
+    Plane::JuliaOf(Formula::kMandelbrot, re, im, plane, error);
+    return plane;
 }
 
 // A data folder with the shipped palette and a binary resource file of `entries` fonts.
@@ -552,6 +618,15 @@ int main(int argc, char** argv) {
     bench::Configure(benchmark::RegisterBenchmark("first_pass", FirstPass)->Iterations(10));
     bench::Configure(benchmark::RegisterBenchmark("reference_first_pass", ReferenceFirstPass)->Iterations(10));
     bench::Configure(benchmark::RegisterBenchmark("draw_picture", DrawPicture)->Iterations(50));
+    const std::vector<FormulaPlane> formulaPlanes = FormulaPlanes();
+    for (std::size_t k = 0; k < formulaPlanes.size(); ++k) {
+        bench::Configure(benchmark::RegisterBenchmark(("formula_pass_" + std::to_string(k)).c_str(), FormulaPass)
+                             ->Arg(static_cast<std::int64_t>(k))
+                             ->Iterations(livePasses));
+        PointField field;
+        FormulaHome(field, formulaPlanes[k].plane);
+        formulaActive.push_back(field.activeCount + field.settledCount);
+    }
     bench::Configure(benchmark::RegisterBenchmark("finished_frame", FinishedFrame)->Iterations(50));
 
     {
@@ -582,6 +657,24 @@ int main(int argc, char** argv) {
     const double deepPass = deep_zoom::DeepPassNanosecondsPerPoint(app, processors, false);
     const double deepOnePass = deep_zoom::DeepPassNanosecondsPerPoint(app, 1, false);
     const double extendedPass = deep_zoom::DeepPassNanosecondsPerPoint(app, processors, true);
+    // The deep pass of each formula beside a point whose orbit falls on a repelling cycle (those
+    // of the formula tests), against z^2 + c's beside c = i.
+    struct DeepFormulaPlace {
+        const char* name;
+        Plane plane;
+        const char* re;
+        const char* im;
+    };
+    std::vector<DeepFormulaPlace> deepFormulaPlaces = {
+        {"mandelbrot (beside c = i)", Plane{}, "0", "1"},
+        {"burning-ship (beside the tip -2)", formulaPlanes[1].plane, "-2", "0"},
+        {"multibrot3 (beside sqrt(w - 1))", formulaPlanes[2].plane, kCubicMisiurewicz[0], kCubicMisiurewicz[1]},
+        {"the Julia set of i (beside its fixed point)", JuliaOf("0", "1"), kJuliaOfIFixedPoint[0], kJuliaOfIFixedPoint[1]},
+    };
+    std::vector<double> deepFormulaPasses;
+    for (const DeepFormulaPlace& place : deepFormulaPlaces) {
+        deepFormulaPasses.push_back(deep_zoom::DeepFormulaPassNanosecondsPerPoint(app, processors, place.plane, place.re, place.im));
+    }
     const deep_zoom::HeldKeyFigures throughDeep = deep_zoom::ZoomInThroughTheDeepViews(app);
     const deep_zoom::HeldKeyFigures inAndOut = deep_zoom::ZoomInThenOut(app, 1500);
     delete explorer;
@@ -610,12 +703,35 @@ int main(int argc, char** argv) {
          "0", "1e-100", 60},
         {"0.2501 (the reference escapes after ~300 steps), 1e-20", "0.2501", "0", "1e-20"},
     };
+    std::vector<DeepLocation> locations(std::begin(deepLocations), std::end(deepLocations));
+    // Each formula and Julia set at a point whose orbit falls on a repelling cycle (the places of
+    // the formula tests), shallow and deep.
+    struct FormulaPlace {
+        const char* name;
+        const char* re;
+        const char* im;
+        std::vector<std::string> planeArguments;
+    };
+    const FormulaPlace formulaPlaces[] = {
+        {"burning-ship at the tip -2", "-2", "0", {"--formula", "burning-ship"}},
+        {"multibrot3 at sqrt(w - 1)", kCubicMisiurewicz[0], kCubicMisiurewicz[1], {"--formula", "multibrot3"}},
+        {"the Julia set of i at its fixed point", kJuliaOfIFixedPoint[0], kJuliaOfIFixedPoint[1], {"--julia", "0", "1"}},
+        {"the Burning Ship's Julia set of -0.5 - 0.3i at its fixed point", kShipJuliaFixedPoint[0], kShipJuliaFixedPoint[1],
+         {"--formula", "burning-ship", "--julia", "-0.5", "-0.3"}},
+        {"the cubic Julia set of 0.4 + 0.1i at a fixed point", kCubicJuliaFixedPoint[0], kCubicJuliaFixedPoint[1],
+         {"--formula", "multibrot3", "--julia", "0.4", "0.1"}},
+    };
+    for (const FormulaPlace& place : formulaPlaces) {
+        for (const char* half : {"0.01", "1e-20", "1e-100"}) {
+            locations.push_back({std::string(place.name) + ", " + half, place.re, place.im, half, 20, place.planeArguments});
+        }
+    }
     struct DumpRow {
         std::string name;
         deep_zoom::DumpAgreement agreement;
     };
     std::vector<DumpRow> dumps;
-    for (const DeepLocation& location : deepLocations) {
+    for (const DeepLocation& location : locations) {
         dumps.push_back({std::string("Orbisca at ") + location.name, DumpOf(ORBISCA_PROGRAM, true, location, location.frames)});
         dumps.push_back({std::string("OrbiscaSerial at ") + location.name,
                          DumpOf(ORBISCA_SERIAL_PROGRAM, false, location, location.frames)});
@@ -645,6 +761,11 @@ int main(int argc, char** argv) {
     const double first = collector.Median("first_pass"), referenceFirst = collector.Median("reference_first_pass");
     const double rooflineFirst = collector.Median("roofline_first");
     const double draw = collector.Median("draw_picture"), frame = collector.Median("finished_frame");
+    // The direct pass per live point of each plane, and against z^2 + c's.
+    std::vector<double> formulaPerPoint;
+    for (std::size_t k = 0; k < formulaPlanes.size(); ++k) {
+        formulaPerPoint.push_back(collector.Median("formula_pass_" + std::to_string(k)) / formulaActive[k]);
+    }
     const std::map<std::string, double> serial = SerialFigures();
     const double serialPass = serial.count("serial_pass") ? serial.at("serial_pass") : 0;
     const double scalarPass = serial.count("scalar_pass") ? serial.at("scalar_pass") : 0;
@@ -675,6 +796,14 @@ int main(int argc, char** argv) {
          bench::Format(onePass / pass, 2, "x"), Verdict(onePass / pass >= 1.7)},
         {"Orbisca pass vs roofline (" + std::to_string(reference::RooflineLanes()) + " lanes, same points)", ">= 60 %",
          bench::Format(100 * roofline / pass, 0, " %"), Verdict(roofline / pass >= 0.6)},
+        {"direct pass per step, " + std::to_string(processors) + " threads: " + formulaPlanes[3].name +
+             " vs z^2 + c (home views)",
+         ">= 0.95x", bench::Format(formulaPerPoint[0] / formulaPerPoint[3], 2, "x"),
+         Verdict(formulaPerPoint[0] / formulaPerPoint[3] >= 0.95)},
+        {"  burning-ship vs z^2 + c", ">= 0.8x", bench::Format(formulaPerPoint[0] / formulaPerPoint[1], 2, "x"),
+         Verdict(formulaPerPoint[0] / formulaPerPoint[1] >= 0.8)},
+        {"  multibrot3 vs z^2 + c", ">= 0.6x", bench::Format(formulaPerPoint[0] / formulaPerPoint[2], 2, "x"),
+         Verdict(formulaPerPoint[0] / formulaPerPoint[2] >= 0.6)},
         {"OrbiscaSerial pass after 200 passes vs scalar pass", "reported",
          bench::Format(scalarPass / serialPass, 2, "x (") + bench::Format(serialPass / 1000, 0, "us)"), "reported"},
         {"DrawOrbisca on a full field", "<= 1.0 ms", bench::Format(draw / 1e6, 3, " ms"), Verdict(draw / 1e6 <= 1.0)},
@@ -720,6 +849,15 @@ int main(int argc, char** argv) {
     rows.push_back({"  the extended-exponent pass (half-extent 1e-320), " + std::to_string(processors) + " threads", "reported",
                     bench::Format(directPerPoint / extendedPass, 3, "x (") + bench::Format(extendedPass, 1, " ns a point)"),
                     "reported"});
+    for (std::size_t k = 1; k < deepFormulaPlaces.size(); ++k) {
+        rows.push_back({std::string("deep pass per step at 1e-30, ") + deepFormulaPlaces[k].name + " vs " +
+                            deepFormulaPlaces[0].name,
+                        "reported",
+                        bench::Format(deepFormulaPasses[0] / deepFormulaPasses[k], 2, "x (") +
+                            bench::Format(deepFormulaPasses[k], 2, " vs ") +
+                            bench::Format(deepFormulaPasses[0], 2, " ns a point)"),
+                        "reported"});
+    }
     rows.push_back({"frames while Q is held from 1e-10 down to 1e-280 (real clock)", "<= 50 ms",
                     bench::Format(throughDeep.longestMs, 1, " ms longest, ") +
                         bench::Format(throughDeep.medianMs, 1, " ms median (") + std::to_string(throughDeep.frames) +
