@@ -44,9 +44,9 @@ Plane::Home Plane::HomeView() const {
     if (julia) return {0.0, 0.0, 1.6};
     switch (formula) {
         case Formula::kBurningShip:
-            return {-0.45, -0.5, 1.3};
+            return {-0.3, -0.5, 1.8};
         case Formula::kMultibrot3:
-            return {0.0, 0.0, 1.3};
+            return {0.0, 0.0, 1.6};
         case Formula::kMandelbrot:
             break;
     }
