@@ -72,6 +72,65 @@ struct PanCase {
     int dx, dy;
 };
 
+// F steps through the formulas, each at its home view, and round to z^2 + c; J takes the Julia
+// set of the c under the mouse, J again the view it left; Backspace undoes each change of plane.
+TEST_F(NavigationTest, FAndJChangeThePlaneAndBackspaceUndoesEach) {
+    testsupport::TempDirectory directory;  // F keeps the formula in orbisca.ini
+    auto press = [&](int key, int x, int y) {
+        Hold({key});
+        Frame(false, false, x, y);
+        Hold({});
+        Frame(false, false, x, y);
+    };
+    const ExactView start(-0.5, 0.5, 0.25);
+    app.ShowView(start);
+    app.SetupFieldForView();
+    const Formula order[] = {Formula::kBurningShip, Formula::kMultibrot3, Formula::kMandelbrot};
+    for (const Formula formula : order) {
+        press(kez::key::F, -100, -100);
+        const Plane& plane = app.field.CurrentPlane();
+        EXPECT_EQ(plane.formula, formula);
+        EXPECT_FALSE(plane.julia);
+        EXPECT_EQ(app.centreX, plane.HomeView().re);
+        EXPECT_EQ(app.halfExtentY, plane.HomeView().half);
+    }
+    press(kez::key::Back, -100, -100);
+    EXPECT_EQ(app.field.CurrentPlane().formula, Formula::kMultibrot3) << "back to the formula before";
+    press(kez::key::Back, -100, -100);
+    press(kez::key::Back, -100, -100);
+    EXPECT_TRUE(app.field.CurrentPlane().IsDefault());
+    EXPECT_TRUE(app.CurrentView() == start);
+
+    // The mouse over grid pixel (384, 128): c = -0.5 + 0.25 * (2 * 384 / 512 - 1) + i (0.5 - 0.125).
+    press(kez::key::J, 384, 128);
+    const Plane julia = app.field.CurrentPlane();
+    ASSERT_TRUE(julia.julia);
+    EXPECT_EQ(julia.juliaRe, -0.375);
+    EXPECT_EQ(julia.juliaIm, 0.375);
+    EXPECT_EQ(app.centreX, 0.0);
+    EXPECT_EQ(app.halfExtentY, julia.HomeView().half);
+    EXPECT_NE(app.StatusLine().find("[mandelbrot Julia set of -0.375 0.375]"), std::string::npos) << app.StatusLine();
+    EXPECT_EQ(app.field.Points().CRe(0), -0.375) << "every point's c is the constant";
+    EXPECT_EQ(app.field.Points().ZRe(0), app.centreX - app.halfExtentX) << "and its z starts at the grid point";
+    Hold({kez::key::Q});
+    Frame(false, false, -100, -100);
+    const ExactView zoomed = app.CurrentView();
+    press(kez::key::J, 384, 128);
+    EXPECT_TRUE(app.field.CurrentPlane().IsDefault());
+    EXPECT_TRUE(app.CurrentView() == start) << "J goes back to the view it left";
+    press(kez::key::Back, -100, -100);
+    EXPECT_TRUE(app.field.CurrentPlane() == julia);
+    EXPECT_TRUE(app.CurrentView() == zoomed);
+
+    // A c farther than 2 from 0 has no Julia set here: the plane stays, and the status says why.
+    press(kez::key::J, 0, 0);  // a Julia set's points are starts: back to the parameter plane
+    app.ShowView(ExactView(3.0, 0.0, 0.5));
+    app.SetupFieldForView();
+    press(kez::key::J, 256, 256);
+    EXPECT_FALSE(app.field.CurrentPlane().julia);
+    EXPECT_NE(app.StatusLine().find("no Julia set"), std::string::npos) << app.StatusLine();
+}
+
 // The history keeps the last 256 views: after 257 steps the oldest is gone and the others come
 // back newest first.
 TEST(ViewHistoryTest, KeepsTheLast256Views) {
