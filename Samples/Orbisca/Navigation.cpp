@@ -54,14 +54,16 @@ void OrbiscaApp::Navigate() {
     }
     HandleExplorerKeys();
     if (Input::IsButtonPressed(1) && !dragging) {
+        // Up to the home scale: z^2 + c's, or a wider home view's.
+        const double largest = std::max(kLargestHalfExtent, field.CurrentPlane().HomeView().half);
         if (view.NeedsPerturbation()) {
             ExactView next = view;
             next.ScaleHalfExtent(2);
-            next.LimitHalfExtent(kLargestHalfExtent);
+            next.LimitHalfExtent(largest);
             ShowView(next);
         } else {
-            halfExtentX = std::min(halfExtentX * 2, kLargestHalfExtent);
-            halfExtentY = std::min(halfExtentY * 2, kLargestHalfExtent);
+            halfExtentX = std::min(halfExtentX * 2, largest);
+            halfExtentY = std::min(halfExtentY * 2, largest);
             AdoptDoubleView();
         }
         rebuild = true;

@@ -105,8 +105,9 @@ int OrbiscaApp::RunIterationBudget() {
         if (const std::size_t needed = field.DeepReferenceNeeded(); needed > 0) {
             KEZ_PROFILE_SCOPE("ReferenceOrbit");
             ReferenceOrbit& deepReference = *field.DeepReference();
+            const bool boundMetBefore = deepReference.MetLengthBound();
             deepReference.Extend(std::max(needed, kReferenceChunk));
-            if (deepReference.MetLengthBound()) {
+            if (!boundMetBefore && deepReference.MetLengthBound()) {
                 Console::Print("$2Warning: $0The reference orbit stops at %zu values, all the memory allows; points "
                                "that run longer continue from its start and may lose detail finer than a double.",
                                deepReference.Length());

@@ -36,7 +36,7 @@ public:
     static constexpr std::uint32_t kBudgetMilliseconds = 25;
     static constexpr int kPanStep = 5;                 // image pixels per frame per arrow key
     static constexpr double kZoomFactor = 0.85;        // per frame while Q (or, inverted, A) is held
-    static constexpr double kLargestHalfExtent = 1.3;  // after a right-click zoom-out
+    static constexpr double kLargestHalfExtent = 1.3;  // after a right-click zoom-out (a wider home view allows more)
     static constexpr int kImageLeft = 60, kImageTop = 40;  // the picture's place on screen
     static constexpr int kPaletteSize = kPaletteEntries;
     // The view stays inside the square of this half-size around 0 (A and pans stop at its edge):

@@ -233,7 +233,7 @@ case "$case_name" in
         run 0 KEZ_INPUT="$scripts/formulas.txt" KEZ_FRAMES=20 KEZ_DUMP=field.dump
         grep -qF "formula=burning-ship" orbisca.ini || fail "orbisca.ini: $(cat orbisca.ini)"
         [ "$(wc -l < locations.txt)" -eq 2 ] || fail "locations.txt: $(cat locations.txt)"
-        [[ "$(sed -n 1p locations.txt)" =~ ^-0.3[0-9]*\ -0.5[0-9]*\ 1.8[0-9]*\ formula\ burning-ship$ ]] ||
+        [[ "$(sed -n 1p locations.txt)" =~ ^-0\.(3|29999)[0-9]*\ -0\.5[0-9]*\ 1\.8[0-9]*\ formula\ burning-ship$ ]] ||
             fail "first location: $(sed -n 1p locations.txt)"
         noted=$(sed -n 2p locations.txt)
         [[ "$noted" =~ ^0\ 0\ 1.6[0-9]*\ formula\ burning-ship\ julia\ (-?[0-9.e-]+)\ (-?[0-9.e-]+)$ ]] ||

@@ -60,7 +60,11 @@ struct Depth {
     const char* half;
     bool deep;
 };
-const Depth kDepths[] = {{"Shallow", "0.01", false}, {"Deep_1em20", "1e-20", true}, {"Deep_1em100", "1e-100", true}};
+// Below 1e-300 the differences carry exponents of their own.
+const Depth kDepths[] = {{"Shallow", "0.01", false},
+                         {"Deep_1em20", "1e-20", true},
+                         {"Deep_1em100", "1e-100", true},
+                         {"Extended_1em400", "1e-400", true}};
 
 // Steps every case runs (in passes of the kernel).
 constexpr std::uint32_t kSteps = 1800;
@@ -101,6 +105,7 @@ TEST_P(FormulaTest, EscapeCountsAreThoseOfExactArithmetic) {
     app.ShowView(view);
     app.SetupFieldForView();
     ASSERT_EQ(app.field.IsDeep(), depth().deep);
+    EXPECT_EQ(app.field.IsExtended(), view.NeedsExtendedExponent());
     PointStorage& points = app.field.MutablePoints();
     for (int i = 0; i < PointField::kPoints; ++i) {
         if (!IsSample(i)) points.SetCount(i, PointField::kEscaped);
@@ -115,7 +120,8 @@ TEST_P(FormulaTest, EscapeCountsAreThoseOfExactArithmetic) {
         }
     }
     // The zoom's bits and 64 more; the Julia constant as given, exactly.
-    const int decimalExponent = std::abs(static_cast<int>(std::log10(std::atof(depth().half))));
+    const char* exponent = std::strchr(depth().half, 'e');
+    const int decimalExponent = exponent != nullptr ? -std::atoi(exponent + 1) : 2;
     const mpfr_prec_t bits = static_cast<mpfr_prec_t>(decimalExponent * 3.33 + 8 + 64 + 8);
     const mpfr_prec_t pointBits = bits + 256;
     Exact juliaRe(place().juliaRe ? place().juliaRe : "0", pointBits), juliaIm(place().juliaIm ? place().juliaIm : "0", pointBits);
