@@ -75,7 +75,7 @@ public:
     // uncovered rows and columns afresh over the rectangle of the moved view; then relists.
     void ShiftPoints(int dx, int dy, double left, double top, double right, double bottom);
     // The same for a deep field, whose moved view has its top-left grid point at these offsets
-    // from the reference's c.
+    // from the reference's point.
     void ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, const FloatExp& topOffset);
 
     // True once another pass could carry a point's pass count into the escape flag: no point
