@@ -43,6 +43,20 @@ void Pass(PointField& field) {
     field.IterateOrbisca();
 }
 
+// The wall time of up to `passes` passes (fewer where the points run out) per active point, in
+// nanoseconds; the reference is extended before each, outside the time.
+double TimedPassesPerPoint(PointField& field, int passes) {
+    double nanoseconds = 0, points = 0;
+    for (int pass = 0; pass < passes && field.activeCount > 0; ++pass) {
+        if (const std::size_t needed = field.DeepReferenceNeeded()) field.DeepReference()->Extend(needed);
+        points += field.activeCount;
+        const Clock::time_point start = Clock::now();
+        field.IterateOrbisca();
+        nanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    }
+    return points > 0 ? nanoseconds / points : 0;
+}
+
 double MedianOf(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
@@ -81,16 +95,9 @@ double DeepPassNanosecondsPerPoint(OrbiscaApp& app, int threads, bool extended) 
     omp_set_num_threads(threads);
     Show(app, kNucleus, "0", extended ? "1e-320" : "1e-30");
     for (int pass = 0; pass < 200; ++pass) Pass(app.field);
-    double nanoseconds = 0, points = 0;
-    for (int pass = 0; pass < 30; ++pass) {
-        if (const std::size_t needed = app.field.DeepReferenceNeeded()) app.field.DeepReference()->Extend(needed);
-        points += app.field.activeCount;
-        const Clock::time_point start = Clock::now();
-        app.field.IterateOrbisca();
-        nanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    }
+    const double nanoseconds = TimedPassesPerPoint(app.field, 30);
     omp_set_num_threads(workers);
-    return nanoseconds / points;
+    return nanoseconds;
 }
 
 HeldKeyFigures ZoomInThroughTheDeepViews(OrbiscaApp& app) {
@@ -121,17 +128,10 @@ double DeepFormulaPassNanosecondsPerPoint(OrbiscaApp& app, int threads, const Pl
     // Points beside a point whose orbit falls on a repelling cycle escape after some 100 steps:
     // the passes timed are the first ones.
     for (int pass = 0; pass < 2; ++pass) Pass(app.field);
-    double nanoseconds = 0, points = 0;
-    for (int pass = 0; pass < 8 && app.field.activeCount > 0; ++pass) {
-        if (const std::size_t needed = app.field.DeepReferenceNeeded()) app.field.DeepReference()->Extend(needed);
-        points += app.field.activeCount;
-        const Clock::time_point start = Clock::now();
-        app.field.IterateOrbisca();
-        nanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    }
+    const double nanoseconds = TimedPassesPerPoint(app.field, 8);
     omp_set_num_threads(workers);
     app.field.UsePlane(Plane{});
-    return points > 0 ? nanoseconds / points : 0;
+    return nanoseconds;
 }
 
 DumpAgreement CheckDump(const std::string& path, bool batched, int escapedSample, int liveSample) {

@@ -122,13 +122,14 @@ void OrbiscaApp::Navigate() {
     if (WheelZoom(Input::mouseX, Input::mouseY, Input::mouseDeltaZ)) rebuild = stepped = true;
     if (rebuild) SetupFieldForView();
     using Change = ViewHistory::Change;
+    // A change of plane (F, J) is a step of its own, whatever the view did.
     const bool planeChanged = field.CurrentPlane() != planeBefore;
     history.Note(before, planeBefore,
-                 planeChanged                                ? Change::kStep
-                 : CurrentView() == before                   ? Change::kNone
-                 : stepped                                   ? Change::kStep
-                 : zoomKey                                   ? Change::kZoomKey
-                                                             : Change::kPan);
+                 planeChanged              ? Change::kStep
+                 : CurrentView() == before ? Change::kNone
+                 : stepped                 ? Change::kStep
+                 : zoomKey                 ? Change::kZoomKey
+                                           : Change::kPan);
 }
 
 bool OrbiscaApp::ViewAllowed(const ExactView& next) {

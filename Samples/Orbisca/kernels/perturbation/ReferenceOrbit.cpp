@@ -29,14 +29,9 @@ std::size_t ReferenceOrbit::LengthBoundForMemory(bool extended) {
 
 ReferenceOrbit::ReferenceOrbit(const Plane& plane, mpfr_srcptr re, mpfr_srcptr im, mpfr_prec_t bits, bool extended,
                                std::size_t lengthBound)
-    : lengthBound(lengthBound >= 2 ? lengthBound : LengthBoundForMemory(extended)), extendedWanted(extended) {
-    this->plane = plane;
+    : plane(plane), lengthBound(lengthBound >= 2 ? lengthBound : LengthBoundForMemory(extended)), extendedWanted(extended) {
     if (!plane.julia) {
-        mpfr_t zero;
-        mpfr_init2(zero, 2);
-        mpfr_set_zero(zero, 1);
-        Start(zero, zero, re, im, bits);
-        mpfr_clear(zero);
+        Start(nullptr, nullptr, re, im, bits);
         return;
     }
     // The Julia constant with every digit it was given, to no fewer bits than the view needs.
@@ -56,11 +51,7 @@ ReferenceOrbit::ReferenceOrbit(const Plane& plane, mpfr_srcptr re, mpfr_srcptr i
 ReferenceOrbit::ReferenceOrbit(const Plane& plane, mpfr_srcptr startRe, mpfr_srcptr startIm, mpfr_srcptr cRe,
                                mpfr_srcptr cIm, mpfr_prec_t bits, bool extended, std::size_t lengthBound)
     : plane(plane), lengthBound(lengthBound), extendedWanted(extended) {
-    mpfr_t zero;
-    mpfr_init2(zero, 2);
-    mpfr_set_zero(zero, 1);
-    Start(startRe ? startRe : zero, startIm ? startIm : zero, cRe, cIm, bits);
-    mpfr_clear(zero);
+    Start(startRe, startIm, cRe, cIm, bits);
 }
 
 void ReferenceOrbit::Start(mpfr_srcptr startRe, mpfr_srcptr startIm, mpfr_srcptr cRe, mpfr_srcptr cIm,
@@ -75,8 +66,13 @@ void ReferenceOrbit::Start(mpfr_srcptr startRe, mpfr_srcptr startIm, mpfr_srcptr
     mpfr_init2(c[1], plane.julia ? std::max(bits, mpfr_get_prec(cIm)) : bits);
     mpfr_set(c[0], cRe, MPFR_RNDN);
     mpfr_set(c[1], cIm, MPFR_RNDN);
-    mpfr_set(start[0], startRe, MPFR_RNDN);
-    mpfr_set(start[1], startIm, MPFR_RNDN);
+    if (startRe != nullptr) {
+        mpfr_set(start[0], startRe, MPFR_RNDN);
+        mpfr_set(start[1], startIm, MPFR_RNDN);
+    } else {
+        mpfr_set_zero(start[0], 1);
+        mpfr_set_zero(start[1], 1);
+    }
     mpfr_set(z[0], start[0], MPFR_RNDN);
     mpfr_set(z[1], start[1], MPFR_RNDN);
     mpfr_set(cycleZ[0], z[0], MPFR_RNDN);

@@ -87,9 +87,10 @@ public:
 private:
     using Step = void (*)(mpfr_ptr re, mpfr_ptr im, mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_srcptr squareRe,
                           mpfr_srcptr squareIm, mpfr_ptr work, mpfr_ptr work2);
-    // The orbit from Z_0 = (startRe, startIm) with the constant (cRe, cIm).
+    // The orbit from Z_0 = (startRe, startIm) (0 where they are null) with the constant (cRe, cIm).
     ReferenceOrbit(const Plane& plane, mpfr_srcptr startRe, mpfr_srcptr startIm, mpfr_srcptr cRe, mpfr_srcptr cIm,
                    mpfr_prec_t bits, bool extended, std::size_t lengthBound);
+    // Sets the orbit up from Z_0 (0 where null) and computes Z_0 and Z_1.
     void Start(mpfr_srcptr startRe, mpfr_srcptr startIm, mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_prec_t bits);
 
     // Appends the current z to the stored values, leaves its squares in square[] for the next
