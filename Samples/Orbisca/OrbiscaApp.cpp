@@ -75,9 +75,7 @@ void OrbiscaApp::AdoptDoubleView() {
 
 void OrbiscaApp::SetupFieldForView() {
     AdoptDoubleView();
-    // A fresh field's points have not shown how far maps carry them: its passes start one at a time.
-    deepPassesAtOnce = 1;
-    deepTicksPerPass = 0;
+    deepPacing.Restart();
     if (!view.NeedsPerturbation()) {
         reference.reset();
         field.SetupField(centreX - halfExtentX, centreY - halfExtentY, centreX + halfExtentX,
@@ -105,18 +103,15 @@ int OrbiscaApp::RunIterationBudget() {
         const int frameMost = explorerSettings.fastMode && field.activeCount != 0 ? kFastModeMaxPasses : kMaxPassesPerFrame;
         if (passes >= frameMost) break;
         if (field.CountsFull()) break;
-        // A deep field runs its passes many at once (linear maps carry its points over most steps),
-        // as many as the last such call showed the budget holds, and no more than the time left
-        // holds at the last call's cost a pass.
-        std::uint32_t batch =
-            field.IsDeep() ? std::min({deepPassesAtOnce, static_cast<std::uint32_t>(frameMost - passes),
-                                       static_cast<std::uint32_t>(PointField::kCountMask -
-                                                                  field.iterationCount / PointStorage::kStepsPerPass)})
-                           : 1;
-        if (batch > 1 && deepTicksPerPass > 0) {
-            const double fits = (budget - (Clock::Ticks() - start)) / deepTicksPerPass;
-            batch = static_cast<std::uint32_t>(std::clamp(fits, 1.0, static_cast<double>(batch)));
-        }
+        // A deep field may run its passes many at once (linear maps carry its points over many
+        // steps), as its pacing finds cheaper, within the frame's passes and the time left.
+        const std::uint32_t batch =
+            field.IsDeep()
+                ? deepPacing.Next(std::min(static_cast<std::uint32_t>(frameMost - passes),
+                                           static_cast<std::uint32_t>(PointField::kCountMask -
+                                                                      field.iterationCount / PointStorage::kStepsPerPass)),
+                                  field.activeCount, static_cast<double>(budget - (Clock::Ticks() - start)))
+                : 1;
         if (const std::size_t needed = field.DeepReferenceNeeded(batch); needed > 0) {
             KEZ_PROFILE_SCOPE("ReferenceOrbit");
             ReferenceOrbit& deepReference = *field.DeepReference();
@@ -131,23 +126,14 @@ int OrbiscaApp::RunIterationBudget() {
         }
         KEZ_PROFILE_SCOPE("IterateOrbisca");
         const std::uint32_t passStart = Clock::Ticks();
+        const std::int32_t live = field.activeCount;
         if (batch > 1) {
             field.IterateDeepPasses(batch);
         } else {
             field.IterateOrbisca();
         }
         passes += static_cast<int>(batch);
-        if (field.IsDeep()) {
-            const std::uint32_t took = Clock::Ticks() - passStart;
-            deepTicksPerPass = static_cast<double>(took) / batch;
-            // A call's cost grows far slower than its passes (a map crosses many), so the count
-            // doubles while a call takes under half the budget.
-            if (took * 2 < budget) {
-                deepPassesAtOnce = std::min(deepPassesAtOnce * 2, kMostDeepPassesAtOnce);
-            } else if (took > budget && deepPassesAtOnce > 1) {
-                deepPassesAtOnce /= 2;
-            }
-        }
+        if (field.IsDeep()) deepPacing.Ran(batch, live, Clock::Ticks() - passStart, budget);
     }
     return passes;
 }

@@ -7,6 +7,7 @@
 
 #include "Colouring.h"
 #include "DeepFieldSetup.h"
+#include "DeepPassPacing.h"
 #include "ExactView.h"
 #include "ExplorerSettings.h"
 #include "PaletteImage.h"
@@ -53,8 +54,6 @@ public:
 
     // Reference values computed at a time while the passes wait for them.
     static constexpr std::size_t kReferenceChunk = 64;
-    // The most passes a deep field runs in one call.
-    static constexpr std::uint32_t kMostDeepPassesAtOnce = 1u << 16;
     // The longest period a new reference's nucleus is looked for with: the search falls in a frame.
     static constexpr std::uint32_t kLongestNucleusPeriodInFrames = 2000;
 
@@ -163,8 +162,7 @@ public:
     std::array<std::uint32_t, kPaletteSize> palette{};  // colours by normalised escape count
     kez::RefPtr<kez::Texture> fieldTexture;             // the picture, "orbisca"
     PointField field;
-    std::uint32_t deepPassesAtOnce = 1;  // how many passes a deep field runs in one call (RunIterationBudget)
-    double deepTicksPerPass = 0;         // what a pass of the last such call cost (0: none yet)
+    DeepPassPacing deepPacing;  // how many passes a deep field runs in one call (RunIterationBudget)
     ExactView view;                               // the view shown
     // The view's roundings: centre in the plane, half the view's width and height. A step
     // computed in doubles may leave the two half-extents a rounding apart; the exact view

@@ -74,6 +74,7 @@ bool TiledRender::RunTile(int k, std::int64_t passes, TileRun& run,
         tileView.Pan(dx, dy);
         SetupDeepFieldOver(field, tileView, reference, tile.x - width / 2.0 - dx + PointField::kSide / 2,
                            tile.y - height / 2.0 - dy + PointField::kSide / 2);
+        pacing.Restart();
     }
     if (tile.width < PointField::kSide || tile.height < PointField::kSide) {
         // The field's points past the tile are not the picture's: out of the passes at once.
@@ -98,19 +99,23 @@ bool TiledRender::RunTile(int k, std::int64_t passes, TileRun& run,
                         : run.passes >= least && run.passes - lastEscape > run.passes / 2) {
             break;
         }
-        const std::uint32_t batch = PassesAtOnce(passes, least, run);
+        const std::uint32_t batch =
+            deep ? pacing.Next(PassesAtOnce(passes, least, run), field.activeCount, kNoTimeLimit) : 1;
         if (const std::size_t needed = field.DeepReferenceNeeded(batch)) {
             field.DeepReference()->Extend(needed);
             continue;
         }
-        pointSteps += static_cast<double>(field.activeCount) * PointStorage::kStepsPerPass * batch;
+        const std::int32_t live = field.activeCount;
+        pointSteps += static_cast<double>(live) * PointStorage::kStepsPerPass * batch;
         const auto start = std::chrono::steady_clock::now();
         if (batch > 1) {
             field.IterateDeepPasses(batch);
         } else {
             field.IterateOrbisca();
         }
-        passSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        passSeconds += took;
+        if (deep) pacing.Ran(batch, live, took, kNoTimeLimit);
         if (field.escapeRevision != revision) {
             revision = field.escapeRevision;
             if (batch > 1) {

@@ -6,6 +6,7 @@
 // reference near it.
 #pragma once
 
+#include "DeepPassPacing.h"
 #include "ExactView.h"
 #include "PointField.h"
 
@@ -56,6 +57,8 @@ public:
     // Decided for the whole picture, so that the tiling never shows.
     static std::int64_t SettledPassCount(const std::set<std::int64_t>& escapePasses);
     static constexpr std::int64_t kLeastPasses = 1000;
+    // An export's calls have no frame to fit in.
+    static constexpr double kNoTimeLimit = 1e300;
 
 private:
     // How many passes the next call of a tile runs at once (deep tiles only; see RunTile).
@@ -67,6 +70,7 @@ private:
     double left = 0, top = 0, right = 0, bottom = 0;  // the picture's rectangle, for direct tiles
     PointField field;
     std::shared_ptr<ReferenceOrbit> reference;
+    DeepPassPacing pacing;  // single passes or many at once, whichever costs less
     std::int64_t iterations = 0;
     double pointSteps = 0;
     double passSeconds = 0;

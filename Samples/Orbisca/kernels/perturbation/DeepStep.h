@@ -188,20 +188,35 @@ enum class Outcome { kLive, kEscaped, kSettled };
 // the loop drawn into a cycle settles there. Returns the blocks completed: all of them, or up to
 // the one at whose end the point escaped, or up to the one it settled in.
 template <class F, bool kJulia, int kBlock, class T>
-inline std::uint32_t AdvanceBlocks(T& dzRe, T& dzIm, std::uint32_t& n, const T& dcRe, const T& dcIm,
+inline std::uint32_t AdvanceBlocks(T& dzReOut, T& dzImOut, std::uint32_t& nOut, const T& dcRe, const T& dcIm,
                                    const Orbits<T>& orbits, const JumpTables* tables, LoopTrack* track,
-                                   std::uint32_t blocks, double& zRe, double& zIm, Outcome& outcome) {
+                                   std::uint32_t blocks, double& zReOut, double& zImOut, Outcome& outcome) {
+    // The point's state in locals: written through the references at every step, it would make
+    // each step wait for the last one's stores.
+    T dzRe = dzReOut, dzIm = dzImOut;
+    std::uint32_t n = nOut;
+    double zRe = zReOut, zIm = zImOut;
     const std::uint64_t steps = std::uint64_t{blocks} * kBlock;
     std::uint64_t done = 0;
+    // Where no map held, a difference mostly grows on (the stretch before a point leaves): the
+    // table is asked again after 1, 2, 4 ... single steps (at most kMostUnasked), and at once
+    // from the orbit's start (after a rebase, which makes the difference small, or a round of a
+    // loop), where the longest maps begin.
+    constexpr std::uint32_t kMostUnasked = 16;
+    std::uint32_t unasked = 0, sinceAsked = 0;
     outcome = Outcome::kLive;
     while (done < steps) {
         std::uint32_t length = 1;
         const LinearJump* jump = nullptr;
-        if (tables) {
+        if (tables && sinceAsked >= unasked) {
             const std::uint64_t left = steps - done;
             jump = TableOf<kJulia>(*tables, n).Longest(IndexOn<kJulia>(n),
                                                        left > 0x80000000u ? 0x80000000u : static_cast<std::uint32_t>(left),
                                                        Size(dzRe, dzIm), length);
+            sinceAsked = 0;
+            unasked = jump ? 0 : unasked == 0 ? 1 : std::min(unasked * 2, kMostUnasked);
+        } else {
+            ++sinceAsked;
         }
         if (jump) {
             const T nextRe = (dzRe * jump->a[0] + dzIm * jump->a[1]) + (dcRe * jump->b[0] + dcIm * jump->b[1]);
@@ -229,23 +244,29 @@ inline std::uint32_t AdvanceBlocks(T& dzRe, T& dzIm, std::uint32_t& n, const T& 
             const double m[4] = {j.reRe, j.reIm, j.imRe, j.imIm};
             track->Apply(m);
             Advance<F, kJulia>(dzRe, dzIm, n, dcRe, dcIm, orbits, 1, zRe, zIm);
+            if (IndexOn<kJulia>(n) == 0) unasked = 0;
             if (at + 1 == orbit.last && orbit.keepsDifference) {
                 if (track->CameRound(zRe, zIm)) {
                     // The block it settled in counts as run, as a pass one at a time would count it.
                     outcome = Outcome::kSettled;
+                    dzReOut = dzRe, dzImOut = dzIm, nOut = n, zReOut = zRe, zImOut = zIm;
                     return static_cast<std::uint32_t>((done + kBlock) / kBlock);
                 }
             } else if (IndexOn<kJulia>(n) == 0) {
                 track->Break();
             }
+        } else {
+            Advance<F, kJulia>(dzRe, dzIm, n, dcRe, dcIm, orbits, 1, zRe, zIm);
+            if (IndexOn<kJulia>(n) == 0) unasked = 0;
         }
-        if (!jump && !track) Advance<F, kJulia>(dzRe, dzIm, n, dcRe, dcIm, orbits, 1, zRe, zIm);
         done += length;
         if (done % kBlock == 0 && Escaped<kJulia>(zRe, zIm, orbits, n, dzRe, dzIm)) {
             outcome = Outcome::kEscaped;
+            dzReOut = dzRe, dzImOut = dzIm, nOut = n, zReOut = zRe, zImOut = zIm;
             return static_cast<std::uint32_t>(done / kBlock);
         }
     }
+    dzReOut = dzRe, dzImOut = dzIm, nOut = n, zReOut = zRe, zImOut = zIm;
     return blocks;
 }
 

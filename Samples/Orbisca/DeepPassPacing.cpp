@@ -1,0 +1,40 @@
+// The choice between single passes and calls of many.
+#include "DeepPassPacing.h"
+
+#include <algorithm>
+
+std::uint32_t DeepPassPacing::Next(std::uint32_t allowed, std::int64_t live, double timeLeft) const {
+    if (singlesOwed > 0) return 1;
+    std::uint32_t passes = std::min(atOnce, allowed);
+    if (passes > 1 && manyCost > 0 && live > 0) {
+        const double fits = timeLeft / (manyCost * static_cast<double>(live));
+        passes = static_cast<std::uint32_t>(std::clamp(fits, 1.0, static_cast<double>(passes)));
+    }
+    return std::max<std::uint32_t>(passes, 1);
+}
+
+void DeepPassPacing::Ran(std::uint32_t passes, std::int64_t live, double took, double budget) {
+    const double cost = took / (static_cast<double>(std::max<std::int64_t>(live, 1)) * std::max<std::uint32_t>(passes, 1));
+    if (passes <= 1) {
+        singleCost = cost;
+        if (singlesOwed > 0) {
+            singlesOwed -= took;
+        } else if (atOnce == 1) {
+            atOnce = 2;
+        }
+        return;
+    }
+    manyCost = cost;
+    if (singleCost > 0 && manyCost > singleCost) {
+        // Longer calls let maps carry points farther (no jump passes a call's last pass), so the
+        // next try is twice as long, within the budget.
+        singlesOwed = kSinglesAfterALoss * took;
+        if (took * 2 < budget) atOnce = std::min(atOnce * 2, kMostAtOnce);
+        return;
+    }
+    if (took * 2 < budget) {
+        atOnce = std::min(atOnce * 2, kMostAtOnce);
+    } else if (took > budget && atOnce > 1) {
+        atOnce /= 2;
+    }
+}

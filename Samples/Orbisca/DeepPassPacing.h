@@ -1,0 +1,36 @@
+// How many passes a deep field runs in one call. A call of many passes lets linear maps carry its
+// points over many steps at once, but steps them one point at a time; where the maps carry little
+// (points in the chaotic stretch before they leave, or a field just set up) a pass of such a call
+// costs several single passes, which run in vectors. The pacing measures both, per live point,
+// and runs whichever costs less a pass, trying the other again now and then.
+#pragma once
+
+#include <cstdint>
+
+class DeepPassPacing {
+public:
+    // The most passes one call runs.
+    static constexpr std::uint32_t kMostAtOnce = 1u << 16;
+    // After a call of many passes cost more a pass than single passes, single passes run for this
+    // many times that call's time before many are tried again: trying costs at most a ninth.
+    static constexpr double kSinglesAfterALoss = 8.0;
+
+    // A fresh field: its points have not shown how far maps carry them, so calls start at one pass
+    // again. What passes cost is kept: it is the best guess for a like view.
+    void Restart() { atOnce = 1; }
+
+    // Passes for the next call over `live` points: at most `allowed`, and no more than `timeLeft`
+    // holds at what a pass of many cost last (`timeLeft` and the costs in one unit of time).
+    std::uint32_t Next(std::uint32_t allowed, std::int64_t live, double timeLeft) const;
+
+    // Learns from a call that ran `passes` over `live` points in `took`. Calls of many passes
+    // grow twice as long while one takes under half `budget` (whether it cost less a pass than
+    // single passes or not: longer ones may), and shrink when one takes longer.
+    void Ran(std::uint32_t passes, std::int64_t live, double took, double budget);
+
+private:
+    std::uint32_t atOnce = 1;  // the passes of the next call of many
+    double singleCost = 0;     // a single pass's time a live point (0: not measured yet)
+    double manyCost = 0;       // a pass's time a live point in a call of many (0: not measured yet)
+    double singlesOwed = 0;    // time single passes run before calls of many are tried again
+};

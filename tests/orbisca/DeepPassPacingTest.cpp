@@ -1,0 +1,66 @@
+// The deep passes' pacing: single passes or many at once, whichever costs less a pass.
+#include "DeepPassPacing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kBudget = 1000;     // a frame's time, in the tests' unit
+constexpr double kNoLimit = 1e300;   // as much time as any call takes
+constexpr std::int64_t kLive = 100;  // live points
+
+// Runs the pacing's next call at `singleCost` and `manyCost` a pass and live point; returns its passes.
+std::uint32_t RunCall(DeepPassPacing& pacing, double singleCost, double manyCost, double timeLeft = kNoLimit) {
+    const std::uint32_t passes = pacing.Next(1000000, kLive, timeLeft);
+    const double cost = passes == 1 ? singleCost : manyCost;
+    pacing.Ran(passes, kLive, cost * passes * kLive, kBudget);
+    return passes;
+}
+
+TEST(DeepPassPacingTest, CallsOfManyGrowWhileTheyCostLessAPass) {
+    DeepPassPacing pacing;
+    EXPECT_EQ(RunCall(pacing, 0.01, 0.001), 1u);  // a fresh field starts with one pass
+    std::uint32_t last = 1;
+    for (int call = 0; call < 6; ++call) {
+        const std::uint32_t passes = RunCall(pacing, 0.01, 0.001);
+        EXPECT_EQ(passes, last * 2);
+        last = passes;
+    }
+    pacing.Restart();
+    EXPECT_EQ(pacing.Next(1000000, kLive, kNoLimit), 1u);
+}
+
+TEST(DeepPassPacingTest, WhereManyCostMoreSinglePassesRunForEightTimesTheirTimeThenLongerOnesAreTried) {
+    DeepPassPacing pacing;
+    const double single = 0.01, many = 0.04;
+    RunCall(pacing, single, many);                    // a single pass: its cost
+    ASSERT_EQ(RunCall(pacing, single, many), 2u);     // two at once: four times the cost a pass
+    // The two cost 2 * 0.04 * kLive = 8; single passes cost 1 each: 64 of them follow.
+    int singles = 0;
+    std::uint32_t passes = 0;
+    while ((passes = RunCall(pacing, single, many)) == 1) ++singles;
+    EXPECT_EQ(singles, 64);
+    EXPECT_EQ(passes, 4u);  // twice as long as the call that lost
+}
+
+TEST(DeepPassPacingTest, ACallOfManyRunsNoMorePassesThanTheTimeLeftHolds) {
+    DeepPassPacing pacing;
+    RunCall(pacing, 0.01, 0.001);
+    RunCall(pacing, 0.01, 0.001);  // two at once: 0.001 a pass and live point, 0.1 a pass
+    RunCall(pacing, 0.01, 0.001);  // four
+    // 0.35 of time left holds three passes of many, though eight are due; never fewer than one.
+    EXPECT_EQ(pacing.Next(1000000, kLive, 0.35), 3u);
+    EXPECT_EQ(pacing.Next(1000000, kLive, 0.0), 1u);
+    EXPECT_EQ(pacing.Next(5, kLive, kNoLimit), 5u);  // nor more than allowed
+}
+
+TEST(DeepPassPacingTest, ACallOverTheBudgetHalvesTheNext) {
+    DeepPassPacing pacing;
+    RunCall(pacing, 10, 1);
+    ASSERT_EQ(RunCall(pacing, 10, 1), 2u);
+    // Four passes of many at 3 a pass and live point take 1,200: over the budget of 1,000.
+    ASSERT_EQ(RunCall(pacing, 10, 3), 4u);
+    EXPECT_EQ(pacing.Next(1000000, kLive, kNoLimit), 2u);
+}
+
+}  // namespace
