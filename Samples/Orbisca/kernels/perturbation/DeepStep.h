@@ -27,10 +27,13 @@
 
 #include "FloatExp.h"
 #include "JumpTable.h"
+#include "ScaledDifference.h"
 #include "formulas/FormulaJacobian.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace deep_step {
 
@@ -52,6 +55,15 @@ inline double AsDouble(double value) { return value; }
 inline double AsDouble(const FloatExp& value) { return value.ToDouble(); }
 inline FloatExp AsFloatExp(double value) { return FloatExp(value); }
 inline const FloatExp& AsFloatExp(const FloatExp& value) { return value; }
+// A FloatExp as the difference type (only FloatExp points are ever scaled).
+template <class T>
+inline T AsT(const FloatExp& value) {
+    if constexpr (std::is_same_v<T, FloatExp>) {
+        return value;
+    } else {
+        return value.ToDouble();
+    }
+}
 
 // One orbit's values as the difference type: doubles, or FloatExp pairs.
 template <class T>
@@ -124,13 +136,16 @@ __attribute__((noinline, cold)) bool EscapedOnTheCircle(const ReferenceValues<T>
     return margin.m >= 0.0;
 }
 
+// |z| near 2 rounds with an error of a few 2^-52; the window is far wider.
+constexpr double kCircleWindow = 0x1p-40;
+// Whether z = (zRe, zIm) may have escaped: it lies outside the circle's inner window.
+inline bool MayHaveEscaped(double zRe, double zIm) { return !(zRe * zRe + zIm * zIm < 4.0 - kCircleWindow); }
+
 template <bool kJulia, class T>
 inline bool Escaped(double zRe, double zIm, const Orbits<T>& orbits, std::uint32_t n, const T& dzRe, const T& dzIm) {
-    // |z| near 2 rounds with an error of a few 2^-52; the window is far wider.
-    constexpr double kWindow = 0x1p-40;
     const double norm = zRe * zRe + zIm * zIm;
-    if (norm < 4.0 - kWindow) return false;
-    if (!(norm <= 4.0 + kWindow)) return true;  // outside, or not a number
+    if (norm < 4.0 - kCircleWindow) return false;
+    if (!(norm <= 4.0 + kCircleWindow)) return true;  // outside, or not a number
     return EscapedOnTheCircle(orbits.template Of<kJulia>(n), IndexOn<kJulia>(n), dzRe, dzIm);
 }
 
@@ -181,92 +196,273 @@ private:
 
 enum class Outcome { kLive, kEscaped, kSettled };
 
+// When a point asks its linear maps for a jump. Where none held, a difference mostly grows on (the
+// stretch before a point leaves): the table is asked again after 1, 2, 4 ... single steps (at most
+// kMostUnasked), and at once from the orbit's start (after a rebase, which makes the difference
+// small, or a round of a loop), where the longest maps begin.
+class TableAsking {
+public:
+    bool Now() {
+        if (sinceAsked >= unasked) return true;
+        ++sinceAsked;
+        return false;
+    }
+    void Answered(bool held) {
+        sinceAsked = 0;
+        unasked = held ? 0 : unasked == 0 ? 1 : std::min(unasked * 2, kMostUnasked);
+    }
+    void AtOrbitStart() { unasked = 0; }
+
+private:
+    static constexpr std::uint32_t kMostUnasked = 16;
+    std::uint32_t unasked = 0, sinceAsked = 0;
+};
+
+// Moves a point once, at most `left` steps: as far as a linear map of `tables` holds, else one
+// step (keeping `track`'s derivative where there is one). Returns the steps crossed; `settled` says
+// whether the point came round its loop drawn into a cycle.
+template <class F, bool kJulia, class T>
+inline std::uint32_t MoveOnce(T& dzRe, T& dzIm, std::uint32_t& n, const T& dcRe, const T& dcIm, const Orbits<T>& orbits,
+                              const JumpTables* tables, LoopTrack* track, std::uint64_t left, TableAsking& asking,
+                              double& zRe, double& zIm, bool& settled) {
+    settled = false;
+    std::uint32_t length = 1;
+    const LinearJump* jump = nullptr;
+    if (tables && asking.Now()) {
+        jump = TableOf<kJulia>(*tables, n).Longest(IndexOn<kJulia>(n),
+                                                   left > 0x80000000u ? 0x80000000u : static_cast<std::uint32_t>(left),
+                                                   Size(dzRe, dzIm), length);
+        asking.Answered(jump != nullptr);
+    }
+    if (jump) {
+        const T nextRe = (dzRe * jump->a[0] + dzIm * jump->a[1]) + (dcRe * jump->b[0] + dcIm * jump->b[1]);
+        const T nextIm = (dzRe * jump->a[2] + dzIm * jump->a[3]) + (dcRe * jump->b[2] + dcIm * jump->b[3]);
+        const ReferenceValues<T>& orbit = orbits.template Of<kJulia>(n);
+        const std::uint32_t at = IndexOn<kJulia>(n) + length;
+        const T fullRe = orbit.pairs[2 * at] + nextRe, fullIm = orbit.pairs[2 * at + 1] + nextIm;
+        if (NormLess(fullRe, fullIm, nextRe, nextIm)) {
+            dzRe = fullRe, dzIm = fullIm;
+            n = kJulia ? kOnRebaseOrbit : 0;
+            if (track) track->Break();
+        } else {
+            dzRe = nextRe, dzIm = nextIm;
+            n = kJulia ? (n & kOnRebaseOrbit) | at : at;
+        }
+        if (track) track->Apply(jump->a);
+        zRe = AsDouble(fullRe), zIm = AsDouble(fullIm);
+        return length;
+    }
+    if (track) {
+        // The step's derivative at the point's own z; coming round the loop (from the last value
+        // but one) or rebasing elsewhere.
+        const ReferenceValues<T>& orbit = orbits.template Of<kJulia>(n);
+        const std::uint32_t at = IndexOn<kJulia>(n);
+        const FormulaJacobian j =
+            F::Derivative(AsDouble(orbit.pairs[2 * at] + dzRe), AsDouble(orbit.pairs[2 * at + 1] + dzIm));
+        const double m[4] = {j.reRe, j.reIm, j.imRe, j.imIm};
+        track->Apply(m);
+        Advance<F, kJulia>(dzRe, dzIm, n, dcRe, dcIm, orbits, 1, zRe, zIm);
+        if (IndexOn<kJulia>(n) == 0) asking.AtOrbitStart();
+        if (at + 1 == orbit.last && orbit.keepsDifference) {
+            settled = track->CameRound(zRe, zIm);
+        } else if (IndexOn<kJulia>(n) == 0) {
+            track->Break();
+        }
+        return 1;
+    }
+    Advance<F, kJulia>(dzRe, dzIm, n, dcRe, dcIm, orbits, 1, zRe, zIm);
+    if (IndexOn<kJulia>(n) == 0) asking.AtOrbitStart();
+    return 1;
+}
+
+// Below the doubles' range a point's difference is FloatExp, whose steps cost many times a
+// double's; it moves instead in one of two forms that cost what doubles cost, and in FloatExp only
+// where neither is exact.
+// - As plain doubles, where |dz| >= 2^-500: every term of a step (dz^2 >= 2^-1000, the reference's
+//   Z times dz, where it matters) is then a normal double, and so is dc, or else it is below a
+//   2^-60th of dz^2 and so of the step's rounding (a double holds only dc's parts of 2^-1022 or
+//   more). The point steps on the reference's double values, exactly as it would in FloatExp.
+// - Scaled (ScaledDifference), below that, where the move is linear: a map that holds, or a step
+//   whose linear part holds (the level-0 map, made on the spot where the table has none: a loop's
+//   last step, passes one at a time), landing where the reference's |Z| is above 2^-496, so that
+//   no rebase can come (|Z + dz| > |dz| while |dz| < 2^-499). The linear part is what the maps
+//   take, to the same tolerance.
+// A point returns to FloatExp for the moves that are neither (a step by a value of Z near 0).
+class DoubleRange {
+public:
+    DoubleRange() : dcRe(0), dcIm(0) {}
+    DoubleRange(const FloatExp& dcRe, const FloatExp& dcIm) : dcRe(dcRe.ToDouble()), dcIm(dcIm.ToDouble()) {
+        // The parts of dc a double loses, times 2^60: a difference whose |dz|^2 is below it stays FloatExp.
+        const FloatExp lost = Lost(dcRe) + Lost(dcIm);
+        lostBound = (lost * 0x1p60).ToDouble();
+        if (!lost.IsZero() && lostBound == 0) lostBound = 0x1p-1074;
+    }
+    // Whether a difference of these parts steps in doubles.
+    bool Holds(double dzRe, double dzIm) const {
+        const double size = Size(dzRe, dzIm);
+        return size >= kLeast && size * size * 0.5 >= lostBound;  // |dz|^2 >= size^2 / 2
+    }
+    bool Holds(const FloatExp& size, const FloatExp& dzRe, const FloatExp& dzIm) const {
+        return size.e >= kLeastExponent && Holds(dzRe.ToDouble(), dzIm.ToDouble());
+    }
+    const double dcRe, dcIm;  // dc as doubles
+
+    // A scaled move lands only where |Z.re| + |Z.im| is at least this.
+    static constexpr double kNoRebaseAbove = 0x1p-496;
+    // Below this exponent of |dz.re| + |dz.im| a difference is never plain doubles.
+    static constexpr std::int64_t kLeastExponent = -499;
+
+private:
+    static constexpr double kLeast = 0x1p-499;  // |re| + |im| >= 2^-499 makes |dz| >= 2^-500
+    static FloatExp Lost(const FloatExp& part) {
+        return part.IsZero() || part.e >= -1022 ? FloatExp{} : FloatExp{std::fabs(part.m), part.e};
+    }
+    double lostBound = 0;
+};
+
+// Moves a scaled point once (see above). Returns the steps crossed, or 0 where the move needs
+// FloatExp (nothing moved then).
+template <class F, bool kJulia>
+inline std::uint32_t ScaledMove(ScaledDifference& d, std::uint32_t& n, const Orbits<double>& doubles,
+                                const JumpTables* tables, LoopTrack* track, std::uint64_t left, TableAsking& asking,
+                                double& zRe, double& zIm, bool& settled) {
+    settled = false;
+    const ReferenceValues<double>& orbit = doubles.template Of<kJulia>(n);
+    const std::uint32_t from = IndexOn<kJulia>(n);
+    std::uint32_t length = 1;
+    const LinearJump* jump = nullptr;
+    if (tables && asking.Now()) {
+        jump = TableOf<kJulia>(*tables, n).Longest(from, left > 0x80000000u ? 0x80000000u : static_cast<std::uint32_t>(left),
+                                                   d.Size(), length);
+        asking.Answered(jump != nullptr);
+    }
+    double a[4], b[4] = {1, 0, 0, 1};
+    if (jump) {
+        std::copy(jump->a, jump->a + 4, a);
+        std::copy(jump->b, jump->b + 4, b);
+    } else {
+        const double re = orbit.pairs[2 * from], im = orbit.pairs[2 * from + 1];
+        const double radius = F::LinearRadius(re, im);
+        if (!(radius > 0) || !MagnitudeLess(d.Size(), FloatExp(radius))) return 0;
+        if (from + 1 == orbit.last && !orbit.keepsDifference) return 0;
+        const FormulaJacobian j = F::Derivative(re, im);
+        a[0] = j.reRe, a[1] = j.reIm, a[2] = j.imRe, a[3] = j.imIm;
+    }
+    std::uint32_t at = from + length;
+    const double landRe = orbit.pairs[2 * at], landIm = orbit.pairs[2 * at + 1];
+    if (!(Size(landRe, landIm) >= DoubleRange::kNoRebaseAbove)) return 0;
+    const double wRe = (d.wRe * a[0] + d.wIm * a[1]) + (d.cRe * b[0] + d.cIm * b[1]);
+    const double wIm = (d.wRe * a[2] + d.wIm * a[3]) + (d.cRe * b[2] + d.cIm * b[3]);
+    d.wRe = wRe, d.wIm = wIm;
+    zRe = landRe + d.ReDouble(), zIm = landIm + d.ImDouble();
+    const bool cameRound = at == orbit.last;
+    if (cameRound) at = orbit.loopStart;
+    n = kJulia ? (n & kOnRebaseOrbit) | at : at;
+    if (at == 0) asking.AtOrbitStart();
+    if (track) {
+        track->Apply(a);
+        if (cameRound) settled = track->CameRound(zRe, zIm);
+    }
+    d.Renormalise();
+    return length;
+}
+
 // Advances one point up to `blocks` blocks of kBlock steps, testing its escape at the end of each
 // block as a pass does. With `tables` the point crosses as many steps at once as a linear map
 // allows, never past the blocks asked for; a map skips no escape (JumpTable.h), so the blocks it
 // crosses end where a step by step point's would, inside. With `track`, a point that comes round
-// the loop drawn into a cycle settles there. Returns the blocks completed: all of them, or up to
-// the one at whose end the point escaped, or up to the one it settled in.
+// the loop drawn into a cycle settles there. With `doubles` (the reference's double values, for a
+// FloatExp point) it moves in doubles where DoubleRange allows. Returns the blocks completed: all
+// of them, or up to the one at whose end the point escaped, or up to the one it settled in.
 template <class F, bool kJulia, int kBlock, class T>
 inline std::uint32_t AdvanceBlocks(T& dzReOut, T& dzImOut, std::uint32_t& nOut, const T& dcRe, const T& dcIm,
                                    const Orbits<T>& orbits, const JumpTables* tables, LoopTrack* track,
-                                   std::uint32_t blocks, double& zReOut, double& zImOut, Outcome& outcome) {
+                                   std::uint32_t blocks, double& zReOut, double& zImOut, Outcome& outcome,
+                                   const Orbits<double>* doubles = nullptr) {
     // The point's state in locals: written through the references at every step, it would make
     // each step wait for the last one's stores.
     T dzRe = dzReOut, dzIm = dzImOut;
     std::uint32_t n = nOut;
     double zRe = zReOut, zIm = zImOut;
+    // How a FloatExp point's difference is held: as it is, as plain doubles, or scaled.
+    enum class Form { kAsItIs, kDoubles, kScaled };
+    constexpr bool kExtended = std::is_same_v<T, FloatExp>;
+    const bool forms = kExtended && doubles;
+    const DoubleRange range = forms ? DoubleRange(AsFloatExp(dcRe), AsFloatExp(dcIm)) : DoubleRange();
+    ScaledDifference scaled(AsFloatExp(dcRe), AsFloatExp(dcIm));
+    double dRe = 0, dIm = 0;  // the difference as plain doubles
+    Form form = Form::kAsItIs;
+    // Takes the FloatExp difference into the form that suits it.
+    auto choose = [&](const FloatExp& re, const FloatExp& im) {
+        if (range.Holds(Size(re, im), re, im)) {
+            dRe = re.ToDouble(), dIm = im.ToDouble(), form = Form::kDoubles;
+        } else {
+            scaled.Set(re, im), form = Form::kScaled;
+        }
+    };
+    if constexpr (kExtended) {
+        if (forms) choose(dzRe, dzIm);
+    }
+    auto writeBack = [&] {
+        if constexpr (kExtended) {
+            if (form == Form::kDoubles) dzRe = T(dRe), dzIm = T(dIm);
+            if (form == Form::kScaled) dzRe = scaled.Re(), dzIm = scaled.Im();
+        }
+        dzReOut = dzRe, dzImOut = dzIm, nOut = n, zReOut = zRe, zImOut = zIm;
+    };
     const std::uint64_t steps = std::uint64_t{blocks} * kBlock;
     std::uint64_t done = 0;
-    // Where no map held, a difference mostly grows on (the stretch before a point leaves): the
-    // table is asked again after 1, 2, 4 ... single steps (at most kMostUnasked), and at once
-    // from the orbit's start (after a rebase, which makes the difference small, or a round of a
-    // loop), where the longest maps begin.
-    constexpr std::uint32_t kMostUnasked = 16;
-    std::uint32_t unasked = 0, sinceAsked = 0;
+    TableAsking asking;
     outcome = Outcome::kLive;
     while (done < steps) {
-        std::uint32_t length = 1;
-        const LinearJump* jump = nullptr;
-        if (tables && sinceAsked >= unasked) {
-            const std::uint64_t left = steps - done;
-            jump = TableOf<kJulia>(*tables, n).Longest(IndexOn<kJulia>(n),
-                                                       left > 0x80000000u ? 0x80000000u : static_cast<std::uint32_t>(left),
-                                                       Size(dzRe, dzIm), length);
-            sinceAsked = 0;
-            unasked = jump ? 0 : unasked == 0 ? 1 : std::min(unasked * 2, kMostUnasked);
-        } else {
-            ++sinceAsked;
-        }
-        if (jump) {
-            const T nextRe = (dzRe * jump->a[0] + dzIm * jump->a[1]) + (dcRe * jump->b[0] + dcIm * jump->b[1]);
-            const T nextIm = (dzRe * jump->a[2] + dzIm * jump->a[3]) + (dcRe * jump->b[2] + dcIm * jump->b[3]);
-            const ReferenceValues<T>& orbit = orbits.template Of<kJulia>(n);
-            const std::uint32_t at = IndexOn<kJulia>(n) + length;
-            const T fullRe = orbit.pairs[2 * at] + nextRe, fullIm = orbit.pairs[2 * at + 1] + nextIm;
-            if (NormLess(fullRe, fullIm, nextRe, nextIm)) {
-                dzRe = fullRe, dzIm = fullIm;
-                n = kJulia ? kOnRebaseOrbit : 0;
-                if (track) track->Break();
-            } else {
-                dzRe = nextRe, dzIm = nextIm;
-                n = kJulia ? (n & kOnRebaseOrbit) | at : at;
-            }
-            if (track) track->Apply(jump->a);
-            zRe = AsDouble(fullRe), zIm = AsDouble(fullIm);
-        } else if (track) {
-            // The step's derivative at the point's own z; coming round the loop (from the last
-            // value but one) or rebasing elsewhere.
-            const ReferenceValues<T>& orbit = orbits.template Of<kJulia>(n);
-            const std::uint32_t at = IndexOn<kJulia>(n);
-            const FormulaJacobian j =
-                F::Derivative(AsDouble(orbit.pairs[2 * at] + dzRe), AsDouble(orbit.pairs[2 * at + 1] + dzIm));
-            const double m[4] = {j.reRe, j.reIm, j.imRe, j.imIm};
-            track->Apply(m);
-            Advance<F, kJulia>(dzRe, dzIm, n, dcRe, dcIm, orbits, 1, zRe, zIm);
-            if (IndexOn<kJulia>(n) == 0) unasked = 0;
-            if (at + 1 == orbit.last && orbit.keepsDifference) {
-                if (track->CameRound(zRe, zIm)) {
-                    // The block it settled in counts as run, as a pass one at a time would count it.
-                    outcome = Outcome::kSettled;
-                    dzReOut = dzRe, dzImOut = dzIm, nOut = n, zReOut = zRe, zImOut = zIm;
-                    return static_cast<std::uint32_t>((done + kBlock) / kBlock);
+        bool settled = false;
+        std::uint32_t length = 0;
+        if constexpr (kExtended) {
+            if (form == Form::kDoubles) {
+                length = MoveOnce<F, kJulia>(dRe, dIm, n, range.dcRe, range.dcIm, *doubles, tables, track, steps - done,
+                                             asking, zRe, zIm, settled);
+                if (!range.Holds(dRe, dIm)) scaled.Set(T(dRe), T(dIm)), form = Form::kScaled;
+            } else if (form == Form::kScaled) {
+                length = ScaledMove<F, kJulia>(scaled, n, *doubles, tables, track, steps - done, asking, zRe, zIm, settled);
+                if (length == 0) {
+                    dzRe = scaled.Re(), dzIm = scaled.Im();
+                    length = MoveOnce<F, kJulia>(dzRe, dzIm, n, dcRe, dcIm, orbits, tables, track, steps - done, asking,
+                                                 zRe, zIm, settled);
+                    choose(dzRe, dzIm);
+                } else if (const FloatExp size = scaled.Size(); size.e >= DoubleRange::kLeastExponent) {
+                    const FloatExp re = scaled.Re(), im = scaled.Im();
+                    if (range.Holds(size, re, im)) dRe = re.ToDouble(), dIm = im.ToDouble(), form = Form::kDoubles;
                 }
-            } else if (IndexOn<kJulia>(n) == 0) {
-                track->Break();
             }
-        } else {
-            Advance<F, kJulia>(dzRe, dzIm, n, dcRe, dcIm, orbits, 1, zRe, zIm);
-            if (IndexOn<kJulia>(n) == 0) unasked = 0;
+        }
+        if (form == Form::kAsItIs) {
+            length = MoveOnce<F, kJulia>(dzRe, dzIm, n, dcRe, dcIm, orbits, tables, track, steps - done, asking, zRe,
+                                         zIm, settled);
+        }
+        if (settled) {
+            // The block it settled in counts as run, as a pass one at a time would count it.
+            outcome = Outcome::kSettled;
+            writeBack();
+            return static_cast<std::uint32_t>((done + kBlock) / kBlock);
         }
         done += length;
-        if (done % kBlock == 0 && Escaped<kJulia>(zRe, zIm, orbits, n, dzRe, dzIm)) {
-            outcome = Outcome::kEscaped;
-            dzReOut = dzRe, dzImOut = dzIm, nOut = n, zReOut = zRe, zImOut = zIm;
-            return static_cast<std::uint32_t>(done / kBlock);
+        if (done % kBlock == 0 && MayHaveEscaped(zRe, zIm)) {
+            bool escaped;
+            if (form == Form::kDoubles) {
+                escaped = Escaped<kJulia>(zRe, zIm, *doubles, n, dRe, dIm);
+            } else if (form == Form::kScaled) {
+                escaped = Escaped<kJulia>(zRe, zIm, orbits, n, AsT<T>(scaled.Re()), AsT<T>(scaled.Im()));
+            } else {
+                escaped = Escaped<kJulia>(zRe, zIm, orbits, n, dzRe, dzIm);
+            }
+            if (escaped) {
+                outcome = Outcome::kEscaped;
+                writeBack();
+                return static_cast<std::uint32_t>(done / kBlock);
+            }
         }
     }
-    dzReOut = dzRe, dzImOut = dzIm, nOut = n, zReOut = zRe, zImOut = zIm;
+    writeBack();
     return blocks;
 }
 

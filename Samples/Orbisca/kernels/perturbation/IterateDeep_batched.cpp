@@ -21,7 +21,7 @@ int PointByPointRange(const DeepPassArgs& args, const deep_step::Orbits<T>& orbi
         deep_step::Outcome outcome;
         const std::uint32_t passes = deep_step::AdvanceBlocks<F, kJulia, PointStorage::kStepsPerPass>(
             points.dzRe[i], points.dzIm[i], args.index[i], points.dcRe[i], points.dcIm[i], orbits, args.jumps,
-            args.loops ? &args.loops[i] : nullptr, args.passes, zRe, zIm, outcome);
+            args.loops ? &args.loops[i] : nullptr, args.passes, zRe, zIm, outcome, &args.reference);
         if (outcome != deep_step::Outcome::kLive && passes > most) most = passes;
         return deep_pass::Finish(args, p, passes, zRe, zIm, outcome);
     };

@@ -9,6 +9,7 @@ int PointField::SerialDeepPass(DeepPointArrays<T>& differences, const deep_step:
     DeepPoints& deepPoints = *deep;
     std::uint32_t* counts = points.Counts();
     deep_step::LoopTrack* loops = LoopTracks();
+    const deep_step::Orbits<double> doubles = DeepOrbits<double>();
     const auto passesBefore = static_cast<std::uint32_t>(iterationCount / PointStorage::kStepsPerPass);
     int leaving = 0;
     for (std::int32_t p = kPoints - 1; p >= kPoints - activeCount; --p) {
@@ -18,7 +19,7 @@ int PointField::SerialDeepPass(DeepPointArrays<T>& differences, const deep_step:
         deep_step::Outcome outcome;
         const std::uint32_t ran = deep_step::AdvanceBlocks<F, kJulia, PointStorage::kStepsPerPass>(
             differences.dzRe[i], differences.dzIm[i], n, differences.dcRe[i], differences.dcIm[i], orbits, jumps,
-            loops ? &loops[i] : nullptr, passes, zRe, zIm, outcome);
+            loops ? &loops[i] : nullptr, passes, zRe, zIm, outcome, &doubles);
         counts[i] += ran;
         if (outcome != deep_step::Outcome::kLive && ran > longest) longest = ran;
         const bool leaves = outcome == deep_step::Outcome::kEscaped;
