@@ -351,6 +351,10 @@ const JumpTables* PointField::PreparedJumps() {
     return &jumps;
 }
 
+const JumpTables* PointField::JumpsFor(std::uint32_t passes) {
+    return passes > 1 || deep->view.extended ? PreparedJumps() : nullptr;
+}
+
 deep_step::LoopTrack* PointField::LoopTracks() {
     // The test knows the return maps of the holomorphic formulas about a loop through 0.
     const ReferenceOrbit& reference = deep->Reference();

@@ -165,6 +165,10 @@ private:
     void FinishDeepPass(int leaving, std::uint32_t passes, std::uint32_t longest);
     // The linear maps of the field's orbits, built or caught up with the orbits.
     const JumpTables* PreparedJumps();
+    // The maps for `passes` passes at once: for many, and for any in views below the doubles'
+    // range (their points move one at a time anyway); null for a single pass in doubles, which
+    // runs in vectors.
+    const JumpTables* JumpsFor(std::uint32_t passes);
     // The points' tracks round the reference's loop where it has ended on one through 0 (null where
     // not, in a Julia set and in the Burning Ship), and the loop's length in steps.
     deep_step::LoopTrack* LoopTracks();

@@ -291,7 +291,7 @@ inline std::uint32_t MoveOnce(T& dzRe, T& dzIm, std::uint32_t& n, const T& dcRe,
 class DoubleRange {
 public:
     DoubleRange() : dcRe(0), dcIm(0) {}
-    DoubleRange(const FloatExp& dcRe, const FloatExp& dcIm) : dcRe(dcRe.ToDouble()), dcIm(dcIm.ToDouble()) {
+    DoubleRange(const FloatExp& dcRe, const FloatExp& dcIm) : dcRe(Held(dcRe)), dcIm(Held(dcIm)) {
         // The parts of dc a double loses, times 2^60: a difference whose |dz|^2 is below it stays FloatExp.
         const FloatExp lost = Lost(dcRe) + Lost(dcIm);
         lostBound = (lost * 0x1p60).ToDouble();
@@ -303,9 +303,14 @@ public:
         return size >= kLeast && size * size * 0.5 >= lostBound;  // |dz|^2 >= size^2 / 2
     }
     bool Holds(const FloatExp& size, const FloatExp& dzRe, const FloatExp& dzIm) const {
-        return size.e >= kLeastExponent && Holds(dzRe.ToDouble(), dzIm.ToDouble());
+        return size.e >= kLeastExponent && Holds(Held(dzRe), Held(dzIm));
     }
     const double dcRe, dcIm;  // dc as doubles
+
+    // A part of dc or dz as a double: 0 where it lies below the normal doubles (a part of dz then
+    // lies below the rounding of the other, 2^-500 or more). No subnormal doubles: their
+    // arithmetic costs a hundred times a normal one's.
+    static double Held(const FloatExp& part) { return part.IsZero() || part.e < -1022 ? 0.0 : part.ToDouble(); }
 
     // A scaled move lands only where |Z.re| + |Z.im| is at least this.
     static constexpr double kNoRebaseAbove = 0x1p-496;
@@ -323,7 +328,7 @@ private:
 // Moves a scaled point once (see above). Returns the steps crossed, or 0 where the move needs
 // FloatExp (nothing moved then).
 template <class F, bool kJulia>
-inline std::uint32_t ScaledMove(ScaledDifference& d, std::uint32_t& n, const Orbits<double>& doubles,
+[[gnu::always_inline]] inline std::uint32_t ScaledMove(ScaledDifference& d, std::uint32_t& n, const Orbits<double>& doubles,
                                 const JumpTables* tables, LoopTrack* track, std::uint64_t left, TableAsking& asking,
                                 double& zRe, double& zIm, bool& settled) {
     settled = false;
@@ -333,26 +338,31 @@ inline std::uint32_t ScaledMove(ScaledDifference& d, std::uint32_t& n, const Orb
     const LinearJump* jump = nullptr;
     if (tables && asking.Now()) {
         jump = TableOf<kJulia>(*tables, n).Longest(from, left > 0x80000000u ? 0x80000000u : static_cast<std::uint32_t>(left),
-                                                   d.Size(), length);
+                                                   d, length);
         asking.Answered(jump != nullptr);
     }
-    double a[4], b[4] = {1, 0, 0, 1};
+    // The move's A and B: the map's, or the step's Jacobian and the identity (as scalars: an
+    // array written element by element and read in pairs would stall each move on its stores).
+    double a0, a1, a2, a3, b0 = 1, b1 = 0, b2 = 0, b3 = 1;
     if (jump) {
-        std::copy(jump->a, jump->a + 4, a);
-        std::copy(jump->b, jump->b + 4, b);
+        a0 = jump->a[0], a1 = jump->a[1], a2 = jump->a[2], a3 = jump->a[3];
+        b0 = jump->b[0], b1 = jump->b[1], b2 = jump->b[2], b3 = jump->b[3];
     } else {
         const double re = orbit.pairs[2 * from], im = orbit.pairs[2 * from + 1];
         const double radius = F::LinearRadius(re, im);
-        if (!(radius > 0) || !MagnitudeLess(d.Size(), FloatExp(radius))) return 0;
+        if (!(radius >= ScaledDifference::kLeastRadius ? d.Below(radius)
+                                                       : radius > 0 && MagnitudeLess(d.Size(), FloatExp(radius)))) {
+            return 0;
+        }
         if (from + 1 == orbit.last && !orbit.keepsDifference) return 0;
         const FormulaJacobian j = F::Derivative(re, im);
-        a[0] = j.reRe, a[1] = j.reIm, a[2] = j.imRe, a[3] = j.imIm;
+        a0 = j.reRe, a1 = j.reIm, a2 = j.imRe, a3 = j.imIm;
     }
     std::uint32_t at = from + length;
     const double landRe = orbit.pairs[2 * at], landIm = orbit.pairs[2 * at + 1];
     if (!(Size(landRe, landIm) >= DoubleRange::kNoRebaseAbove)) return 0;
-    const double wRe = (d.wRe * a[0] + d.wIm * a[1]) + (d.cRe * b[0] + d.cIm * b[1]);
-    const double wIm = (d.wRe * a[2] + d.wIm * a[3]) + (d.cRe * b[2] + d.cIm * b[3]);
+    const double wRe = (d.wRe * a0 + d.wIm * a1) + (d.cRe * b0 + d.cIm * b1);
+    const double wIm = (d.wRe * a2 + d.wIm * a3) + (d.cRe * b2 + d.cIm * b3);
     d.wRe = wRe, d.wIm = wIm;
     zRe = landRe + d.ReDouble(), zIm = landIm + d.ImDouble();
     const bool cameRound = at == orbit.last;
@@ -360,6 +370,7 @@ inline std::uint32_t ScaledMove(ScaledDifference& d, std::uint32_t& n, const Orb
     n = kJulia ? (n & kOnRebaseOrbit) | at : at;
     if (at == 0) asking.AtOrbitStart();
     if (track) {
+        const double a[4] = {a0, a1, a2, a3};
         track->Apply(a);
         if (cameRound) settled = track->CameRound(zRe, zIm);
     }
@@ -395,7 +406,7 @@ inline std::uint32_t AdvanceBlocks(T& dzReOut, T& dzImOut, std::uint32_t& nOut, 
     // Takes the FloatExp difference into the form that suits it.
     auto choose = [&](const FloatExp& re, const FloatExp& im) {
         if (range.Holds(Size(re, im), re, im)) {
-            dRe = re.ToDouble(), dIm = im.ToDouble(), form = Form::kDoubles;
+            dRe = DoubleRange::Held(re), dIm = DoubleRange::Held(im), form = Form::kDoubles;
         } else {
             scaled.Set(re, im), form = Form::kScaled;
         }
@@ -431,7 +442,9 @@ inline std::uint32_t AdvanceBlocks(T& dzReOut, T& dzImOut, std::uint32_t& nOut, 
                     choose(dzRe, dzIm);
                 } else if (const FloatExp size = scaled.Size(); size.e >= DoubleRange::kLeastExponent) {
                     const FloatExp re = scaled.Re(), im = scaled.Im();
-                    if (range.Holds(size, re, im)) dRe = re.ToDouble(), dIm = im.ToDouble(), form = Form::kDoubles;
+                    if (range.Holds(size, re, im)) {
+                        dRe = DoubleRange::Held(re), dIm = DoubleRange::Held(im), form = Form::kDoubles;
+                    }
                 }
             }
         }

@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <cstring>
 
+// 2^e for -1022 <= e <= 1023, built from its bits.
+[[gnu::always_inline]] inline double PowerOfTwo(std::int64_t e) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+    double power;
+    std::memcpy(&power, &bits, sizeof power);
+    return power;
+}
+
 struct FloatExp {
     double m = 0.0;
     std::int64_t e = kZeroExponent;
@@ -18,7 +26,7 @@ struct FloatExp {
     static constexpr std::int64_t kZeroExponent = -(std::int64_t{1} << 60);
 
     // m * 2^e, normalised.
-    static FloatExp Of(double mantissa, std::int64_t exponent) {
+    [[gnu::always_inline]] static FloatExp Of(double mantissa, std::int64_t exponent) {
         std::uint64_t bits;
         std::memcpy(&bits, &mantissa, sizeof bits);
         std::int64_t biased = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
@@ -41,8 +49,10 @@ struct FloatExp {
     FloatExp(double mantissa, std::int64_t exponent) : m(mantissa), e(exponent) {}
 
     // The nearest double (0 below the doubles' range, infinite above it).
-    double ToDouble() const {
+    [[gnu::always_inline]] double ToDouble() const {
         if (m == 0.0 || !std::isfinite(m)) return m;
+        // A normal double: m times 2^e is exact.
+        if (e >= -1022 && e <= 1023) return m * PowerOfTwo(e);
         if (e < -1200) return 0.0 * m;
         if (e > 1200) return m * HUGE_VAL;
         return std::ldexp(m, static_cast<int>(e));
@@ -58,10 +68,10 @@ inline double PowerOfTwoDown(std::int64_t d) {
     return power;
 }
 
-inline FloatExp operator*(const FloatExp& a, const FloatExp& b) { return FloatExp::Of(a.m * b.m, a.e + b.e); }
-inline FloatExp operator*(const FloatExp& a, double b) { return FloatExp::Of(a.m * b, a.e); }
+[[gnu::always_inline]] inline FloatExp operator*(const FloatExp& a, const FloatExp& b) { return FloatExp::Of(a.m * b.m, a.e + b.e); }
+[[gnu::always_inline]] inline FloatExp operator*(const FloatExp& a, double b) { return FloatExp::Of(a.m * b, a.e); }
 inline FloatExp operator-(const FloatExp& a) { return FloatExp{-a.m, a.e}; }
-inline FloatExp operator+(const FloatExp& a, const FloatExp& b) {
+[[gnu::always_inline]] inline FloatExp operator+(const FloatExp& a, const FloatExp& b) {
     // The smaller is scaled to the larger's exponent; one more than 64 binades below it is lost
     // in the rounding anyway.
     const FloatExp& large = a.e >= b.e ? a : b;
@@ -73,7 +83,7 @@ inline FloatExp operator+(const FloatExp& a, const FloatExp& b) {
 inline FloatExp operator-(const FloatExp& a, const FloatExp& b) { return a + (-b); }
 
 // Whether |a| < |b| for numbers that are not NaN (false where either is NaN).
-inline bool MagnitudeLess(const FloatExp& a, const FloatExp& b) {
+[[gnu::always_inline]] inline bool MagnitudeLess(const FloatExp& a, const FloatExp& b) {
     if (std::isnan(a.m) || std::isnan(b.m)) return false;
     if (b.IsZero()) return false;
     if (a.IsZero()) return true;

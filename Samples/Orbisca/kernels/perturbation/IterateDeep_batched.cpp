@@ -44,8 +44,9 @@ int PointByPointRange(const DeepPassArgs& args, const deep_step::Orbits<T>& orbi
 void PointField::IterateDeep(std::uint32_t passes) {
     escapeCountsOfLastPasses.clear();
     // A single pass runs in vectors; passes many at once point by point, over linear maps, and so
-    // does every pass of a field whose points settle round the reference's loop.
-    IterateDeepPass(passes, passes > 1 ? PreparedJumps() : nullptr, LoopTracks());
+    // does every pass of a field whose points settle round the reference's loop, or below the
+    // doubles' range.
+    IterateDeepPass(passes, JumpsFor(passes), LoopTracks());
 }
 
 void PointField::IterateDeepPass(std::uint32_t passes, const JumpTables* jumps, deep_step::LoopTrack* loops) {

@@ -42,7 +42,7 @@ int PointField::SerialDeepPass(DeepPointArrays<T>& differences, const deep_step:
 void PointField::IterateDeep(std::uint32_t passes) {
     escapeCountsOfLastPasses.clear();
     const bool extended = deep->view.extended, julia = plane.julia;
-    const JumpTables* jumps = passes > 1 ? PreparedJumps() : nullptr;
+    const JumpTables* jumps = JumpsFor(passes);
     std::uint32_t longest = 0;  // the most passes a point that left ran
     const int leaving = WithFormula(plane.formula, [&](auto formula) {
         using F = decltype(formula);

@@ -20,6 +20,7 @@
 
 #include "FloatExp.h"
 #include "ReferenceOrbit.h"
+#include "ScaledDifference.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,9 @@ struct LinearJump {
 
     bool Holds(double size) const { return size < radius; }
     bool Holds(const FloatExp& size) const { return MagnitudeLess(size, extendedRadius); }
+    bool Holds(const ScaledDifference& dz) const {
+        return radius >= ScaledDifference::kLeastRadius ? dz.Below(radius) : Holds(dz.Size());
+    }
 };
 
 class JumpTable {
@@ -48,8 +52,8 @@ public:
     const FloatExp& DcMax() const { return dcMax; }
 
     // The longest map from index m of at most `steps` steps that holds for a point whose
-    // |dz.re| + |dz.im| is `size` (a double or FloatExp); its length in `length`. Null where not
-    // even one step is linear.
+    // |dz.re| + |dz.im| is `size` (a double or FloatExp, or the scaled difference itself); its
+    // length in `length`. Null where not even one step is linear.
     template <class Size>
     const LinearJump* Longest(std::uint32_t m, std::uint32_t steps, const Size& size, std::uint32_t& length) const {
         if (m == 0 || steps == 0) return nullptr;
