@@ -4,13 +4,15 @@
 #include <algorithm>
 
 std::uint32_t DeepPassPacing::Next(std::uint32_t allowed, std::int64_t live, double timeLeft) const {
-    if (singlesOwed > 0) return 1;
+    const bool singleFits = !(singleCost * static_cast<double>(live) > timeLeft);
+    if (singlesOwed > 0) return singleFits ? 1 : 0;
     std::uint32_t passes = std::min(atOnce, allowed);
     if (passes > 1 && manyCost > 0 && live > 0) {
         const double fits = timeLeft / (manyCost * static_cast<double>(live));
         passes = static_cast<std::uint32_t>(std::clamp(fits, 1.0, static_cast<double>(passes)));
     }
-    return std::max<std::uint32_t>(passes, 1);
+    if (passes <= 1) return singleFits ? 1 : 0;
+    return passes;
 }
 
 void DeepPassPacing::Ran(std::uint32_t passes, std::int64_t live, double took, double budget) {

@@ -20,7 +20,9 @@ public:
     void Restart() { atOnce = 1; }
 
     // Passes for the next call over `live` points: at most `allowed`, and no more than `timeLeft`
-    // holds at what a pass of many cost last (`timeLeft` and the costs in one unit of time).
+    // holds at what a pass of many cost last (`timeLeft` and the costs in one unit of time); 0
+    // where not even a single pass fits at what the last one cost (a caller that has run nothing
+    // yet runs one anyway, so that the points move on however slow their passes).
     std::uint32_t Next(std::uint32_t allowed, std::int64_t live, double timeLeft) const;
 
     // Learns from a call that ran `passes` over `live` points in `took`. Calls of many passes

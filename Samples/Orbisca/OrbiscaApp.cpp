@@ -97,21 +97,27 @@ int OrbiscaApp::RunIterationBudget() {
         static_cast<std::uint64_t>(Clock::TicksPerSec()) * kBudgetMilliseconds / 1000);
     int passes = 0;
     for (;;) {
-        if (Clock::Ticks() - start >= budget) break;
+        const std::uint32_t elapsed = Clock::Ticks() - start;
+        if (elapsed >= budget) break;
         // A freshly set-up field (no iterations yet) always gets passes.
         if (field.convergingCount <= 0 && field.iterationCount != 0) break;
         const int frameMost = explorerSettings.fastMode && field.activeCount != 0 ? kFastModeMaxPasses : kMaxPassesPerFrame;
         if (passes >= frameMost) break;
         if (field.CountsFull()) break;
         // A deep field may run its passes many at once (linear maps carry its points over many
-        // steps), as its pacing finds cheaper, within the frame's passes and the time left.
-        const std::uint32_t batch =
+        // steps), as its pacing finds cheaper, within the frame's passes and the time left; a
+        // frame that ran some ends where not even one more fits.
+        std::uint32_t batch =
             field.IsDeep()
                 ? deepPacing.Next(std::min(static_cast<std::uint32_t>(frameMost - passes),
                                            static_cast<std::uint32_t>(PointField::kCountMask -
                                                                       field.iterationCount / PointStorage::kStepsPerPass)),
-                                  field.activeCount, static_cast<double>(budget - (Clock::Ticks() - start)))
+                                  field.activeCount, static_cast<double>(budget - elapsed))
                 : 1;
+        if (batch == 0) {
+            if (passes > 0) break;
+            batch = 1;
+        }
         if (const std::size_t needed = field.DeepReferenceNeeded(batch); needed > 0) {
             KEZ_PROFILE_SCOPE("ReferenceOrbit");
             ReferenceOrbit& deepReference = *field.DeepReference();

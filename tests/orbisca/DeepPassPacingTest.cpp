@@ -35,7 +35,9 @@ TEST(DeepPassPacingTest, WhereManyCostMoreSinglePassesRunForEightTimesTheirTimeT
     const double single = 0.01, many = 0.04;
     RunCall(pacing, single, many);                    // a single pass: its cost
     ASSERT_EQ(RunCall(pacing, single, many), 2u);     // two at once: four times the cost a pass
-    // The two cost 2 * 0.04 * kLive = 8; single passes cost 1 each: 64 of them follow.
+    // The two cost 2 * 0.04 * kLive = 8; single passes cost 1 each: 64 of them follow, each
+    // where the time left holds it.
+    EXPECT_EQ(pacing.Next(1000000, kLive, 0.5), 0u);
     int singles = 0;
     std::uint32_t passes = 0;
     while ((passes = RunCall(pacing, single, many)) == 1) ++singles;
@@ -43,14 +45,15 @@ TEST(DeepPassPacingTest, WhereManyCostMoreSinglePassesRunForEightTimesTheirTimeT
     EXPECT_EQ(passes, 4u);  // twice as long as the call that lost
 }
 
-TEST(DeepPassPacingTest, ACallOfManyRunsNoMorePassesThanTheTimeLeftHolds) {
+TEST(DeepPassPacingTest, ACallRunsNoMorePassesThanTheTimeLeftHolds) {
     DeepPassPacing pacing;
     RunCall(pacing, 0.01, 0.001);
     RunCall(pacing, 0.01, 0.001);  // two at once: 0.001 a pass and live point, 0.1 a pass
     RunCall(pacing, 0.01, 0.001);  // four
-    // 0.35 of time left holds three passes of many, though eight are due; never fewer than one.
+    // 0.35 of time left holds three passes of many (0.1 each), though eight are due; 0.15 holds
+    // one, but a call of one pass is a single pass, which costs 1: nothing fits.
     EXPECT_EQ(pacing.Next(1000000, kLive, 0.35), 3u);
-    EXPECT_EQ(pacing.Next(1000000, kLive, 0.0), 1u);
+    EXPECT_EQ(pacing.Next(1000000, kLive, 0.15), 0u);
     EXPECT_EQ(pacing.Next(5, kLive, kNoLimit), 5u);  // nor more than allowed
 }
 
