@@ -108,7 +108,7 @@ HeldKeyFigures ZoomInThroughTheDeepViews(OrbiscaApp& app) {
     Show(app, "-0.743643887037158704752191506114774", "0.131825904205311970493132056385139", "1e-10");
     HeldKeyFigures figures;
     std::vector<double> times;
-    HoldKey(app, kez::key::Q, figures, times, [&] { return app.view.HalfExtentExponent() > -930; });  // 2^-930 ~ 1e-280
+    HoldKey(app, kez::key::Q, figures, times, [&] { return app.view.HalfExtentExponent() > -3322; });  // 2^-3322 ~ 1e-1000
     return Summary(figures, times);
 }
 

@@ -26,7 +26,7 @@ struct HeldKeyFigures {
     double medianMs = 0, longestMs = 0;
     bool statusFinite = true;  // no "inf" or "nan" on any frame's status line
 };
-// Holds Q from a view near the seahorse valley at half-extent 1e-10 down to 1e-280.
+// Holds Q from a view near the seahorse valley at half-extent 1e-10 down to 1e-1000.
 HeldKeyFigures ZoomInThroughTheDeepViews(OrbiscaApp& app);
 // Holds Q for `frames` frames from the home view, then A for as many.
 HeldKeyFigures ZoomInThenOut(OrbiscaApp& app, int frames);

@@ -928,7 +928,7 @@ int main(int argc, char** argv) {
                             bench::Format(deepFormulaPasses[0], 2, " ns a point)"),
                         "reported"});
     }
-    rows.push_back({"frames while Q is held from 1e-10 down to 1e-280 (real clock)", "<= 50 ms",
+    rows.push_back({"frames while Q is held from 1e-10 down to 1e-1000 (real clock)", "<= 50 ms",
                     bench::Format(throughDeep.longestMs, 1, " ms longest, ") +
                         bench::Format(throughDeep.medianMs, 1, " ms median (") + std::to_string(throughDeep.frames) +
                         " frames)" + (throughDeep.statusFinite ? "" : ", NON-FINITE STATUS"),
