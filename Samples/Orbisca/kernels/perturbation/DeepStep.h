@@ -222,7 +222,7 @@ private:
 // step (keeping `track`'s derivative where there is one). Returns the steps crossed; `settled` says
 // whether the point came round its loop drawn into a cycle.
 template <class F, bool kJulia, class T>
-inline std::uint32_t MoveOnce(T& dzRe, T& dzIm, std::uint32_t& n, const T& dcRe, const T& dcIm, const Orbits<T>& orbits,
+[[gnu::always_inline]] inline std::uint32_t MoveOnce(T& dzRe, T& dzIm, std::uint32_t& n, const T& dcRe, const T& dcIm, const Orbits<T>& orbits,
                               const JumpTables* tables, LoopTrack* track, std::uint64_t left, TableAsking& asking,
                               double& zRe, double& zIm, bool& settled) {
     settled = false;
@@ -398,9 +398,9 @@ inline std::uint32_t AdvanceBlocks(T& dzReOut, T& dzImOut, std::uint32_t& nOut, 
     // How a FloatExp point's difference is held: as it is, as plain doubles, or scaled.
     enum class Form { kAsItIs, kDoubles, kScaled };
     constexpr bool kExtended = std::is_same_v<T, FloatExp>;
-    const bool forms = kExtended && doubles;
+    const bool forms = kExtended && doubles != nullptr;
     const DoubleRange range = forms ? DoubleRange(AsFloatExp(dcRe), AsFloatExp(dcIm)) : DoubleRange();
-    ScaledDifference scaled(AsFloatExp(dcRe), AsFloatExp(dcIm));
+    ScaledDifference scaled(forms ? AsFloatExp(dcRe) : FloatExp{}, forms ? AsFloatExp(dcIm) : FloatExp{});
     double dRe = 0, dIm = 0;  // the difference as plain doubles
     Form form = Form::kAsItIs;
     // Takes the FloatExp difference into the form that suits it.
