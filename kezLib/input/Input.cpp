@@ -4,6 +4,8 @@
 #include "app/AppGlobals.h"
 #include "diagnostics/Console.h"
 
+#include <cstring>
+
 using namespace dinput;
 using win32::FAILED;
 using win32::SUCCEEDED;
@@ -20,6 +22,9 @@ std::int32_t Input::prevMouseX = 0, Input::prevMouseY = 0;
 std::int32_t Input::mouseDeltaX = 0, Input::mouseDeltaY = 0, Input::mouseDeltaZ = 0;
 std::int32_t Input::mouseButtons[3] = {};
 std::int32_t Input::prevMouseButtons[3] = {};
+std::uint8_t Input::waitingKeyPresses[Input::KeyCount] = {};
+std::uint8_t Input::waitingClicks[3] = {};
+std::int32_t Input::buttonsAfterEvents[3] = {};
 
 namespace {
 
@@ -32,6 +37,44 @@ void ConfigureDevice(IDirectInputDevice8A& device, const DIDATAFORMAT& format, c
     }
     if (FAILED(device.SetDataFormat(&format))) {
         Console::Print("$2Warning in Input::Init(): $0%s::SetDataFormat() failed.", name);
+    }
+}
+
+// Sets a device's event buffer size; where that fails the device is read without its buffer.
+void SetBufferSize(IDirectInputDevice8A& device, DWORD size) {
+    DIPROPDWORD bufferSize{};
+    bufferSize.diph.dwSize = sizeof(DIPROPDWORD);
+    bufferSize.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    bufferSize.diph.dwObj = 0;
+    bufferSize.diph.dwHow = DIPH_DEVICE;
+    bufferSize.dwData = size;
+    device.SetProperty(DIPROP_BUFFERSIZE, &bufferSize.diph);
+}
+
+// What an update shows of a key or button that had presses since the last one.
+enum class Shown { kItsState, kPress, kRelease };
+
+// `presses` came since the last update and `waiting` are still to be shown from earlier ones.
+// With none the key or button shows its state; otherwise a press, or first a release where the
+// last update showed it down (so that the press reads as new). The rest wait.
+Shown NextShown(std::uint8_t& waiting, unsigned presses, bool shownDown) {
+    const unsigned all = waiting + presses;
+    if (all == 0) return Shown::kItsState;
+    const unsigned left = shownDown ? all : all - 1;
+    waiting = static_cast<std::uint8_t>(left < Input::MostWaitingPresses ? left : Input::MostWaitingPresses);
+    return shownDown ? Shown::kRelease : Shown::kPress;
+}
+
+// Reads every buffered event of a device into `handle`; stops at a failure or when none is left.
+template <class Handle>
+void ReadBufferedEvents(IDirectInputDevice8A& device, Handle handle) {
+    for (;;) {
+        DIDEVICEOBJECTDATA event{};
+        DWORD count = 1;
+        win32::HRESULT result = device.GetDeviceData(sizeof event, &event, &count, 0);
+        // A buffer overflow still delivers the event; the lost ones are simply missing.
+        if (FAILED(result) || count == 0) break;
+        handle(event);
     }
 }
 
@@ -52,6 +95,7 @@ void Input::Init() {
     }
     keyboard = kez::SharedComPtr<IDirectInputDevice8A>(device);
     ConfigureDevice(*keyboard, c_dfDIKeyboard, "DIKeyb");
+    SetBufferSize(*keyboard, KeyBufferSize);
     if (SUCCEEDED(keyboard->Acquire())) keyboardAcquired = true;
 
     device = nullptr;
@@ -61,13 +105,7 @@ void Input::Init() {
     }
     mouse = kez::SharedComPtr<IDirectInputDevice8A>(device);
     ConfigureDevice(*mouse, c_dfDIMouse, "DIMouse");
-    DIPROPDWORD bufferSize{};
-    bufferSize.diph.dwSize = sizeof(DIPROPDWORD);
-    bufferSize.diph.dwHeaderSize = sizeof(DIPROPHEADER);
-    bufferSize.diph.dwObj = 0;
-    bufferSize.diph.dwHow = DIPH_DEVICE;
-    bufferSize.dwData = MouseBufferSize;
-    mouse->SetProperty(DIPROP_BUFFERSIZE, &bufferSize.diph);
+    SetBufferSize(*mouse, MouseBufferSize);
     if (SUCCEEDED(mouse->Acquire())) mouseAcquired = true;
 }
 
@@ -90,11 +128,23 @@ bool Input::UpdateKeyboard() {
         return false;
     }
     if (FAILED(result)) return true;  // no snapshot: the keys keep their states
+    std::uint8_t presses[KeyCount] = {};
+    ReadBufferedEvents(*keyboard, [&](const DIDEVICEOBJECTDATA& event) {
+        if (event.dwOfs < KeyCount && (event.dwData & 0x80) && presses[event.dwOfs] < MostWaitingPresses) {
+            presses[event.dwOfs] += 1;
+        }
+    });
     for (int code = 0; code < KeyCount; ++code) {
-        if (snapshot[code] & 0x80) {
-            if (keys[code] < HeldCeiling) keys[code] += 1;
-        } else {
-            keys[code] = 0;
+        switch (NextShown(waitingKeyPresses[code], presses[code], keys[code] != 0)) {
+            case Shown::kPress: keys[code] = 1; break;
+            case Shown::kRelease: keys[code] = 0; break;
+            case Shown::kItsState:
+                if (snapshot[code] & 0x80) {
+                    if (keys[code] < HeldCeiling) keys[code] += 1;
+                } else {
+                    keys[code] = 0;
+                }
+                break;
         }
     }
     return true;
@@ -106,22 +156,28 @@ void Input::UpdateMouse() {
     for (int button = 0; button < 3; ++button) prevMouseButtons[button] = mouseButtons[button];
     mouseDeltaX = mouseDeltaY = mouseDeltaZ = 0;
     if (!mouse) return;
-    for (;;) {
-        DIDEVICEOBJECTDATA event{};
-        DWORD count = 1;
-        win32::HRESULT result = mouse->GetDeviceData(sizeof event, &event, &count, 0);
-        // A buffer overflow still delivers the event; the lost ones are simply missing.
-        if (FAILED(result) || count == 0) break;
+    unsigned presses[3] = {};
+    ReadBufferedEvents(*mouse, [&](const DIDEVICEOBJECTDATA& event) {
         switch (event.dwOfs) {
             case DIMOFS_X: mouseDeltaX += static_cast<std::int32_t>(event.dwData); break;
             case DIMOFS_Y: mouseDeltaY += static_cast<std::int32_t>(event.dwData); break;
             case DIMOFS_Z: mouseDeltaZ += static_cast<std::int32_t>(event.dwData); break;
             case DIMOFS_BUTTON0:
             case DIMOFS_BUTTON1:
-            case DIMOFS_BUTTON2:
-                mouseButtons[event.dwOfs - DIMOFS_BUTTON0] = static_cast<std::int32_t>(event.dwData & 0x80);
+            case DIMOFS_BUTTON2: {
+                const DWORD button = event.dwOfs - DIMOFS_BUTTON0;
+                buttonsAfterEvents[button] = static_cast<std::int32_t>(event.dwData & 0x80);
+                if (event.dwData & 0x80) presses[button] += 1;
                 break;
+            }
             default: break;  // the fourth button
+        }
+    });
+    for (int button = 0; button < 3; ++button) {
+        switch (NextShown(waitingClicks[button], presses[button], mouseButtons[button] != 0)) {
+            case Shown::kPress: mouseButtons[button] = ButtonDown; break;
+            case Shown::kRelease: mouseButtons[button] = 0; break;
+            case Shown::kItsState: mouseButtons[button] = buttonsAfterEvents[button]; break;
         }
     }
     mouseAcquired = false;
@@ -133,6 +189,9 @@ void Input::DeInit() {
     if (mouse) mouse->Unacquire();
     keyboardAcquired = false;
     mouseAcquired = false;
+    std::memset(waitingKeyPresses, 0, sizeof waitingKeyPresses);
+    std::memset(waitingClicks, 0, sizeof waitingClicks);
+    std::memset(buttonsAfterEvents, 0, sizeof buttonsAfterEvents);
     keyboard.reset();
     mouse.reset();
 }

@@ -1,6 +1,10 @@
 // Keyboard and mouse: once per frame the keyboard's snapshot becomes key bytes (0 up, 1 pressed
 // this frame, 2-127 frames held, 255 consumed) and the mouse's buffered events become button
 // states and motion sums; the cursor position comes from the window's mouse-move messages.
+// No press is lost between two frames: both devices also buffer their changes, and a key or
+// button pressed and let go again before the frame reads as pressed in that frame and released
+// in the next; further presses within one frame follow one by one, each after a frame that shows
+// the key or button up.
 // Depends on the platform's DirectInput stand-in. Main thread only.
 #pragma once
 
@@ -41,6 +45,8 @@ public:
     static constexpr std::uint8_t HeldCeiling = 127;
     static constexpr std::uint8_t Consumed = 255;
     static constexpr std::uint32_t MouseBufferSize = 16;
+    static constexpr std::uint32_t KeyBufferSize = 64;
+    static constexpr std::uint8_t MostWaitingPresses = 255;
     static constexpr std::int32_t ButtonDown = 128;
 
     // Creates the DirectInput interface and both devices and acquires them; reports problems.
@@ -75,10 +81,16 @@ public:
     static std::int32_t mouseX, mouseY;          // client pixels, from mouse-move messages
     static std::int32_t prevMouseX, prevMouseY;  // the position at the start of the last update
     static std::int32_t mouseDeltaX, mouseDeltaY, mouseDeltaZ;  // motion of the last update
-    static std::int32_t mouseButtons[3];         // 0 up, 128 down: left, right, middle
+    static std::int32_t mouseButtons[3];         // 0 up, 128 down: left, right, middle (as shown)
     static std::int32_t prevMouseButtons[3];
 
 private:
+    // Presses that came between two updates and are still to be shown, one an update (at most
+    // MostWaitingPresses each), and the buttons' states after their last events.
+    static std::uint8_t waitingKeyPresses[KeyCount];
+    static std::uint8_t waitingClicks[3];
+    static std::int32_t buttonsAfterEvents[3];
+
     // Returns false when the update must end here (keyboard input was lost).
     static bool UpdateKeyboard();
     static void UpdateMouse();

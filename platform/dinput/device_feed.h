@@ -6,7 +6,7 @@ union SDL_Event;
 
 namespace dinput {
 
-// Keeps the keyboard snapshot and buffers mouse events for an acquired mouse.
+// Keeps the keyboard snapshot and buffers key and mouse events for the acquired devices.
 void FeedEvent(const SDL_Event& event);
 // A foreground device loses its acquisition when the window loses the focus.
 void FeedFocusLost();

@@ -1,5 +1,6 @@
 // DirectInput8Create and the two system devices: the keyboard's snapshot kept from SDL key
-// events, the mouse's buffer of relative events, and foreground acquisition.
+// events, the buffers of key changes and of the mouse's relative events, and foreground
+// acquisition.
 #include "dinput/device_feed.h"
 #include "dinput/dinput.h"
 #include "dinput/scancodes.h"
@@ -27,11 +28,19 @@ namespace {
 
 constexpr DWORD kDefaultBufferSize = 0;
 
+// Buffered events of one kind of device, for its acquired device.
+struct EventBuffer {
+    std::deque<DIDEVICEOBJECTDATA> events;
+    bool overflow = false;
+};
+
 struct Feed {
-    std::uint8_t keys[256] = {};                 // bit 7 set while the key is down
-    std::deque<DIDEVICEOBJECTDATA> mouseEvents;  // for the acquired mouse
-    bool mouseOverflow = false;
+    std::uint8_t keys[256] = {};  // bit 7 set while the key is down
+    EventBuffer keyEvents;        // presses and releases, without the keyboard's repeats
+    EventBuffer mouseEvents;
     DWORD sequence = 0;
+
+    EventBuffer& Of(bool keyboard) { return keyboard ? keyEvents : mouseEvents; }
 };
 
 // Devices may be released during static destruction (held by the framework's globals), so
@@ -97,10 +106,7 @@ public:
         if (foreground && !focused) return DIERR_OTHERAPPHASPRIO;
         acquired = true;
         lost = false;
-        if (!isKeyboard) {
-            TheFeed().mouseEvents.clear();
-            TheFeed().mouseOverflow = false;
-        }
+        TheFeed().Of(isKeyboard) = EventBuffer{};
         return DI_OK;
     }
 
@@ -123,21 +129,21 @@ public:
 
     HRESULT GetDeviceData(DWORD elementSize, DIDEVICEOBJECTDATA* data, DWORD* count,
                           DWORD flags) override {
-        if (isKeyboard || elementSize != sizeof(DIDEVICEOBJECTDATA) || count == nullptr || flags != 0) {
+        if (elementSize != sizeof(DIDEVICEOBJECTDATA) || count == nullptr || flags != 0) {
             return DIERR_INVALIDPARAM;
         }
-        if (platform::FaultActive(Fault::MouseRead)) return DIERR_GENERIC;
+        if (!isKeyboard && platform::FaultActive(Fault::MouseRead)) return DIERR_GENERIC;
         if (HRESULT unavailable = Unavailable(); unavailable != DI_OK) return unavailable;
-        Feed& feed = TheFeed();
+        EventBuffer& buffer = TheFeed().Of(isKeyboard);
         DWORD taken = 0;
-        while (taken < *count && !feed.mouseEvents.empty()) {
-            if (data != nullptr) data[taken] = feed.mouseEvents.front();
-            feed.mouseEvents.pop_front();
+        while (taken < *count && !buffer.events.empty()) {
+            if (data != nullptr) data[taken] = buffer.events.front();
+            buffer.events.pop_front();
             ++taken;
         }
         *count = taken;
-        HRESULT result = feed.mouseOverflow ? DI_BUFFEROVERFLOW : DI_OK;
-        feed.mouseOverflow = false;
+        HRESULT result = buffer.overflow ? DI_BUFFEROVERFLOW : DI_OK;
+        buffer.overflow = false;
         return result;
     }
 
@@ -161,20 +167,23 @@ private:
     }
 };
 
-Device* AcquiredMouse() {
+Device* Acquired(bool keyboard) {
     for (Device* device : LiveDevices()) {
-        if (!device->isKeyboard && device->acquired) return device;
+        if (device->isKeyboard == keyboard && device->acquired) return device;
     }
     return nullptr;
 }
 
-void BufferMouseEvent(DWORD offset, DWORD value) {
-    Device* mouse = AcquiredMouse();
-    if (mouse == nullptr) return;
+// Buffers an event for the acquired keyboard or mouse (none is buffered without one, or while
+// its buffer size is 0, DirectInput's default).
+void BufferEvent(bool keyboard, DWORD offset, DWORD value) {
+    Device* device = Acquired(keyboard);
+    if (device == nullptr) return;
     Feed& feed = TheFeed();
+    EventBuffer& buffer = feed.Of(keyboard);
     // A full buffer loses the events that do not fit; the next read reports the overflow.
-    if (feed.mouseEvents.size() >= mouse->bufferSize) {
-        feed.mouseOverflow = true;
+    if (buffer.events.size() >= device->bufferSize) {
+        buffer.overflow = true;
         return;
     }
     DIDEVICEOBJECTDATA event{};
@@ -182,8 +191,9 @@ void BufferMouseEvent(DWORD offset, DWORD value) {
     event.dwData = value;
     event.dwTimeStamp = SDL_GetTicks();
     event.dwSequence = ++feed.sequence;
-    feed.mouseEvents.push_back(event);
+    buffer.events.push_back(event);
 }
+
 
 DWORD ButtonOffset(Uint8 sdlButton) {
     switch (sdlButton) {
@@ -226,21 +236,25 @@ void FeedEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            int code = KeyCodeFromScancode(event.key.keysym.scancode);
-            if (code != 0) feed.keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0x00;
+            const int code = KeyCodeFromScancode(event.key.keysym.scancode);
+            if (code == 0) break;
+            const DWORD value = event.type == SDL_KEYDOWN ? 0x80 : 0x00;
+            feed.keys[code] = static_cast<std::uint8_t>(value);
+            // DirectInput reports a key's changes, never the system's repeats of a held key.
+            if (event.key.repeat == 0) BufferEvent(true, static_cast<DWORD>(code), value);
             break;
         }
         case SDL_MOUSEMOTION:
-            if (event.motion.xrel != 0) BufferMouseEvent(DIMOFS_X, static_cast<DWORD>(event.motion.xrel));
-            if (event.motion.yrel != 0) BufferMouseEvent(DIMOFS_Y, static_cast<DWORD>(event.motion.yrel));
+            if (event.motion.xrel != 0) BufferEvent(false, DIMOFS_X, static_cast<DWORD>(event.motion.xrel));
+            if (event.motion.yrel != 0) BufferEvent(false, DIMOFS_Y, static_cast<DWORD>(event.motion.yrel));
             break;
         case SDL_MOUSEWHEEL:
             // One notch of the wheel is 120 device units.
-            BufferMouseEvent(DIMOFS_Z, static_cast<DWORD>(event.wheel.y * 120));
+            BufferEvent(false, DIMOFS_Z, static_cast<DWORD>(event.wheel.y * 120));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            BufferMouseEvent(ButtonOffset(event.button.button),
+            BufferEvent(false, ButtonOffset(event.button.button),
                              event.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0x00);
             break;
         default: break;

@@ -102,6 +102,30 @@ case "$case_name" in
         settings bShowAtStartup=0
         run 0 KEZ_INPUT="$scripts/navigate.txt" KEZ_FRAMES=30
         ;;
+    instant_input)
+        # Presses let go within the frame they came in: six right clicks, then twenty taps of L,
+        # first one a frame (as at 60 frames a second), then seven within each frame (as at 3
+        # frames a second, at a tap every 50 ms). Every one counts: six zooms out from 0.01 to
+        # 0.64, then twenty notes of that view.
+        settings bShowAtStartup=0
+        arguments=(--view 0 0 0.01)
+        for per_frame in 1 7; do
+            rm -f locations.txt
+            : > taps.txt
+            for tap in $(seq 0 5); do
+                frame=$(( 2 + tap / per_frame ))
+                printf '%d mouse down 1\n%d mouse up 1\n' "$frame" "$frame" >> taps.txt
+            done
+            for tap in $(seq 0 19); do
+                frame=$(( 30 + tap / per_frame ))
+                printf '%d key down 0x26\n%d key up 0x26\n' "$frame" "$frame" >> taps.txt
+            done
+            run 0 KEZ_INPUT="$work/taps.txt" KEZ_FRAMES=100
+            [ -f locations.txt ] || fail "$per_frame a frame: nothing noted"
+            [ "$(wc -l < locations.txt)" -eq 20 ] || fail "$per_frame a frame: $(wc -l < locations.txt) notes"
+            [ "$(grep -c '^0 0 0\.64' locations.txt)" -eq 20 ] || fail "$per_frame a frame: $(cat locations.txt)"
+        done
+        ;;
     fast_mode)
         # T switches the fast mode on; the explorer's own file keeps it, the framework's stays.
         settings bShowAtStartup=0

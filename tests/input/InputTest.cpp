@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using platform::testing::Fault;
@@ -141,13 +142,74 @@ TEST_F(InputTest, ButtonsAndMotionComeFromTheBufferedEvents) {
     EXPECT_TRUE(Input::IsButtonReleased(kLeft));
 }
 
-TEST_F(InputTest, PressAndReleaseWithinOneFrameLeaveTheLastState) {
+// Presses that come and go between two frames each read as a press in a frame of their own,
+// with a frame that shows the key or button up between them.
+TEST_F(InputTest, PressesWithinOneFrameAreEachShownInAFrameOfTheirOwn) {
+    struct Case {
+        const char* what;
+        int taps;           // press and release, all before one frame
+        bool heldAfter;     // one more press, held
+        const char* shown;  // per frame from then: P pressed, D held, U up
+    };
+    const Case cases[] = {
+        {"one tap", 1, false, "PUU"},
+        {"three taps", 3, false, "PUPUPUU"},
+        {"a tap, then held", 1, true, "PUPDD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Input::Init();
+        for (int tap = 0; tap < c.taps; ++tap) {
+            Key(SDL_SCANCODE_L, true);
+            Key(SDL_SCANCODE_L, false);
+            Button(SDL_BUTTON_RIGHT, true);
+            Button(SDL_BUTTON_RIGHT, false);
+        }
+        if (c.heldAfter) {
+            Key(SDL_SCANCODE_L, true);
+            Button(SDL_BUTTON_RIGHT, true);
+        }
+        std::string keys, buttons;
+        for (std::size_t frame = 0; frame < std::strlen(c.shown); ++frame) {
+            Frame();
+            keys += Input::IsKeyPressed(kez::key::L) ? 'P' : Input::IsKeyDown(kez::key::L) ? 'D' : 'U';
+            buttons += Input::IsButtonPressed(kRight) ? 'P' : Input::IsButtonDown(kRight) ? 'D' : 'U';
+        }
+        EXPECT_EQ(keys, c.shown);
+        EXPECT_EQ(buttons, c.shown);
+        ResetInputState();  // every case ends released but the last
+    }
+}
+
+TEST_F(InputTest, AHeldKeyLetGoAndPressedAgainWithinOneFrameReadsAsANewPress) {
     Input::Init();
-    Button(SDL_BUTTON_RIGHT, true);
-    Button(SDL_BUTTON_RIGHT, false);
+    Key(SDL_SCANCODE_Q, true);
     Frame();
-    EXPECT_EQ(Input::mouseButtons[kRight], 0);
-    EXPECT_FALSE(Input::IsButtonPressed(kRight));
+    Frame();
+    ASSERT_EQ(Input::keys[kez::key::Q], 2);
+    Key(SDL_SCANCODE_Q, false);
+    Key(SDL_SCANCODE_Q, true);
+    Frame();
+    EXPECT_EQ(Input::keys[kez::key::Q], 0) << "shown up first";
+    Frame();
+    EXPECT_TRUE(Input::IsKeyPressed(kez::key::Q));
+    Frame();
+    EXPECT_EQ(Input::keys[kez::key::Q], 2) << "then held as before";
+}
+
+TEST_F(InputTest, TheSystemsRepeatsOfAHeldKeyAreNoPresses) {
+    Input::Init();
+    Key(SDL_SCANCODE_Q, true);
+    Frame();
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = SDL_SCANCODE_Q;
+        event.key.repeat = 1;
+        SDL_PushEvent(&event);
+        Frame();
+        EXPECT_EQ(Input::keys[kez::key::Q], repeat + 2);
+    }
 }
 
 TEST_F(InputTest, AFullBufferLosesTheEventsThatDoNotFit) {
