@@ -1,7 +1,7 @@
 // The explorer's keys beyond the first ones: T (fast mode), C (colouring), P (palette), L (note
 // the location), H (help), S (save the picture, export/SavePicture.cpp), F and J (the plane,
-// PlaneKeys.cpp), Backspace (the view before) and the mouse wheel (zoom about the point under
-// the cursor).
+// PlaneKeys.cpp), Backspace (the view before), Shift+Backspace or Ctrl+Y (forward again) and the
+// mouse wheel (zoom about the point under the cursor).
 #include "OrbiscaApp.h"
 #include "export/AppendLine.h"
 
@@ -86,16 +86,28 @@ View OrbiscaApp::CurrentView() const {
 bool OrbiscaApp::GoBack() {
     View earlier;
     Plane plane;
-    if (!history.Back(earlier, plane)) return false;
-    if (plane != field.CurrentPlane()) {
-        // Back across J: the parameter plane's view is the one J would return to.
-        if (!plane.julia) parameterView.reset();
-        ShowPlane(plane, earlier);
-        return true;
-    }
-    ShowView(earlier);
-    SetupFieldForView();
+    if (!history.Back(CurrentView(), field.CurrentPlane(), earlier, plane)) return false;
+    ShowFromHistory(earlier, plane);
     return true;
+}
+
+bool OrbiscaApp::GoForward() {
+    View later;
+    Plane plane;
+    if (!history.Forward(CurrentView(), field.CurrentPlane(), later, plane)) return false;
+    ShowFromHistory(later, plane);
+    return true;
+}
+
+void OrbiscaApp::ShowFromHistory(const View& shown, const Plane& plane) {
+    if (plane != field.CurrentPlane()) {
+        // Across J: the parameter plane's view is the one J would return to.
+        if (!plane.julia) parameterView.reset();
+        ShowPlane(plane, shown);
+        return;
+    }
+    ShowView(shown);
+    SetupFieldForView();
 }
 
 bool OrbiscaApp::WheelZoom(std::int32_t mouseX, std::int32_t mouseY, std::int32_t wheel) {

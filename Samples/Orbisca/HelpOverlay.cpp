@@ -18,6 +18,7 @@ const std::vector<std::string>& OrbiscaApp::HelpLines() {
         "Right click   zoom out (cancels a drag)",
         "R             back to the home view",
         "Backspace     back to the view before",
+        "Shift+Backspace or Ctrl+Y   forward again",
         "L             note the location in locations.txt",
         "S             save the picture in pictures/",
         "T             fast mode on / off",
@@ -26,7 +27,12 @@ const std::vector<std::string>& OrbiscaApp::HelpLines() {
         "F             next formula: mandelbrot, burning-ship, multibrot3",
         "J             Julia set of the c under the mouse / back to its plane",
         "F1            profiler, console and resource displays",
+        "Alt+Enter     fullscreen / window",
         "Escape        quit",
+        "",
+        "Iterations: the steps every point still in play has taken",
+        "Converging: the points not yet escaped (still iterating or",
+        "            found inside), and their share of the picture",
     };
     return lines;
 }

@@ -1,12 +1,13 @@
 // View navigation: arrow-key panning that keeps computed points, the zoom keys, reset, the
 // right-click zoom-out and the square drag box, and the explorer's further keys and wheel; the
 // view stays inside the plane's edge and above the finest view supported, and every change is
-// noted in the history of views. Where doubles resolve the view, a step is computed in doubles
+// noted in the history of views (Backspace goes back, Shift+Backspace and Ctrl+Y forward). Where doubles resolve the view, a step is computed in doubles
 // and the exact view takes the result; from a deep view, the exact view takes the step itself.
 #include "OrbiscaApp.h"
 
 #include "DeepFieldSetup.h"
 
+#include "app/Clock.h"
 #include "diagnostics/Profiler.h"
 #include "input/Input.h"
 
@@ -18,7 +19,12 @@
 void OrbiscaApp::Navigate() {
     viewLimit.clear();  // shown while a step that meets a limit is asked for
     AdoptDoubleView();
-    if (Input::IsKeyPressed(kez::key::Back) && GoBack()) return;
+    const bool shift = Input::IsKeyDown(kez::key::LeftShift) || Input::IsKeyDown(kez::key::RightShift);
+    const bool control = Input::IsKeyDown(kez::key::LeftControl) || Input::IsKeyDown(kez::key::RightControl);
+    if (Input::IsKeyPressed(kez::key::Back) && !shift && GoBack()) return;
+    if (((Input::IsKeyPressed(kez::key::Back) && shift) || (Input::IsKeyPressed(kez::key::Y) && control)) && GoForward()) {
+        return;
+    }
     const View before = CurrentView();
     const Plane planeBefore = field.CurrentPlane();
     bool stepped = false;  // a change in one go (not a run of pans or of a held zoom key)
@@ -119,17 +125,19 @@ void OrbiscaApp::Navigate() {
         }
         dragging = false;
     }
-    if (WheelZoom(Input::mouseX, Input::mouseY, Input::mouseDeltaZ)) rebuild = stepped = true;
+    const bool wheeled = WheelZoom(Input::mouseX, Input::mouseY, Input::mouseDeltaZ);
+    rebuild = rebuild || wheeled;
     if (rebuild) SetupFieldForView();
     using Change = ViewHistory::Change;
     // A change of plane (F, J) is a step of its own, whatever the view did.
     const bool planeChanged = field.CurrentPlane() != planeBefore;
-    history.Note(before, planeBefore,
-                 planeChanged              ? Change::kStep
-                 : CurrentView() == before ? Change::kNone
-                 : stepped                 ? Change::kStep
-                 : zoomKey                 ? Change::kZoomKey
-                                           : Change::kPan);
+    const Change change = planeChanged              ? Change::kStep
+                          : CurrentView() == before ? Change::kNone
+                          : stepped                 ? Change::kStep
+                          : wheeled                 ? Change::kWheel
+                          : zoomKey                 ? Change::kZoomKey
+                                                    : Change::kPan;
+    history.Note(before, planeBefore, change, Clock::Ticks(), Clock::TicksPerSec());
 }
 
 bool OrbiscaApp::ViewAllowed(const ExactView& next) {

@@ -123,6 +123,10 @@ public:
     void SetupFieldForView();
     // Shows the view before the last step of the history; false when there is none.
     bool GoBack();
+    // Shows the view last gone back from; false when there is none.
+    bool GoForward();
+    // Shows a view of the history in its plane.
+    void ShowFromHistory(const View& shown, const Plane& plane);
     // Zooms 15 % a notch of `wheel` (in, for a wheel turned away) about the grid point under the
     // mouse at client (mouseX, mouseY), which stays under it; false where the mouse is not
     // over the picture, the wheel turned less than a notch or the view would meet a limit.
@@ -176,7 +180,7 @@ public:
     std::int32_t boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;  // zoom box corners, image pixels
     ExplorerSettings explorerSettings;            // "orbisca.ini"
     ColouringMode colouring = ColouringMode::kRange;
-    ViewHistory history;                          // the views Backspace goes back to
+    ViewHistory history;                          // the views Backspace goes back to, and forward
     std::unique_ptr<ExactView> parameterView;     // the view of the parameter plane J left
     bool showHelp = false;                        // H: the help overlay is shown
     kez::RefPtr<kez::Texture> helpShade;          // the overlay's backing, made when first shown

@@ -131,19 +131,57 @@ TEST_F(NavigationTest, FAndJChangeThePlaneAndBackspaceUndoesEach) {
     EXPECT_NE(app.StatusLine().find("no Julia set"), std::string::npos) << app.StatusLine();
 }
 
-// The history keeps the last 256 views: after 257 steps the oldest is gone and the others come
-// back newest first.
-TEST(ViewHistoryTest, KeepsTheLast256Views) {
+// The history keeps the last 256 views each way: after 257 steps the oldest is gone, the others
+// come back newest first and go forward again in order; a new step forgets the way forward.
+TEST(ViewHistoryTest, KeepsTheLast256ViewsEachWay) {
+    using Change = ViewHistory::Change;
     ViewHistory history;
-    for (int k = 0; k < 257; ++k) history.Note(ExactView(k, 0.0, 1.0), Plane{}, ViewHistory::Change::kStep);
+    for (int k = 0; k < 257; ++k) history.Note(ExactView(k, 0.0, 1.0), Plane{}, Change::kStep, 0, 1000);
     EXPECT_EQ(history.Size(), 256u);
-    ExactView view;
+    ExactView view(257, 0.0, 1.0);
     Plane plane;
     for (int k = 256; k >= 1; --k) {
-        ASSERT_TRUE(history.Back(view, plane)) << k;
+        ASSERT_TRUE(history.Back(ExactView(view), Plane{}, view, plane)) << k;
         EXPECT_EQ(view.CentreX(), k) << "step " << k;
     }
-    EXPECT_FALSE(history.Back(view, plane));
+    EXPECT_FALSE(history.Back(ExactView(view), Plane{}, view, plane));
+    EXPECT_EQ(history.ForwardSize(), 256u);
+    for (int k = 2; k <= 257; ++k) {
+        ASSERT_TRUE(history.Forward(ExactView(view), Plane{}, view, plane)) << k;
+        EXPECT_EQ(view.CentreX(), k) << "forward to " << k;
+    }
+    EXPECT_FALSE(history.Forward(ExactView(view), Plane{}, view, plane));
+    history.Back(ExactView(view), Plane{}, view, plane);
+    history.Note(view, Plane{}, Change::kStep, 0, 1000);
+    EXPECT_EQ(history.ForwardSize(), 0u) << "a new step forgets the way forward";
+}
+
+// Wheel notches within half a second of the one before are one step, across frames without a
+// change and across the clock's wrap; a longer pause or another change between starts a new one.
+TEST(ViewHistoryTest, WheelNotchesCloseTogetherAreOneStep) {
+    using Change = ViewHistory::Change;
+    struct Note {
+        Change change;
+        std::uint32_t milliseconds;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Note> notes;
+        std::size_t steps;
+    };
+    const std::uint32_t nearWrap = 0xFFFFFFFFu - 199;  // ticks are milliseconds here
+    const Case cases[] = {
+        {"notches 400 ms apart", {{Change::kWheel, 0}, {Change::kNone, 200}, {Change::kWheel, 400}, {Change::kWheel, 800}}, 1},
+        {"exactly 500 ms apart", {{Change::kWheel, 1000}, {Change::kWheel, 1500}}, 1},
+        {"a pause of 501 ms", {{Change::kWheel, 0}, {Change::kWheel, 300}, {Change::kWheel, 801}}, 2},
+        {"a pan between", {{Change::kWheel, 0}, {Change::kPan, 100}, {Change::kWheel, 200}}, 3},
+        {"across the wrap", {{Change::kWheel, nearWrap}, {Change::kWheel, 100}}, 1},
+    };
+    for (const Case& c : cases) {
+        ViewHistory history;
+        for (const Note& note : c.notes) history.Note(ExactView(), Plane{}, note.change, note.milliseconds, 1000);
+        EXPECT_EQ(history.Size(), c.steps) << c.what;
+    }
 }
 
 TEST_F(NavigationTest, PanningKeepsEveryPointThatStaysInViewAndRestartsTheStrips) {
@@ -423,7 +461,8 @@ TEST_F(NavigationTest, TheWheelZoomsAboutThePointUnderTheCursor) {
 }
 
 // Backspace goes back step by step to the exact views before: a run of pans, a held zoom key
-// and a wheel notch are one step each; with nothing left it stays.
+// and a wheel notch are one step each; with nothing left it stays. Shift+Backspace and Ctrl+Y
+// go forward again.
 TEST_F(NavigationTest, BackspaceRestoresTheExactViewsBefore) {
     std::vector<View> shown = {app.CurrentView()};
     Hold({kez::key::Right});
@@ -439,7 +478,8 @@ TEST_F(NavigationTest, BackspaceRestoresTheExactViewsBefore) {
     Input::mouseDeltaZ = 120;
     Frame(false, false, 40, 60);
     Input::mouseDeltaZ = 0;
-    ASSERT_FALSE(app.CurrentView() == shown.back());
+    const View wheeled = app.CurrentView();
+    ASSERT_FALSE(wheeled == shown.back());
     for (int step = static_cast<int>(shown.size()) - 1; step >= 0; --step) {
         Hold({kez::key::Back});
         app.Navigate();
@@ -451,6 +491,16 @@ TEST_F(NavigationTest, BackspaceRestoresTheExactViewsBefore) {
     }
     app.Navigate();
     EXPECT_TRUE(app.CurrentView() == shown.front()) << "nothing further back";
+
+    // Forward again, by Shift+Backspace and by Ctrl+Y in turn, to the view where Backspace began.
+    const std::vector<View> forward = {shown[1], shown[2], wheeled};
+    for (std::size_t step = 0; step < forward.size(); ++step) {
+        Hold(step % 2 == 0 ? std::vector<int>{kez::key::LeftShift, kez::key::Back}
+                           : std::vector<int>{kez::key::RightControl, kez::key::Y});
+        app.Navigate();
+        EXPECT_TRUE(app.CurrentView() == forward[step]) << step;
+        ExpectFreshFieldOverView();
+    }
 }
 
 // L appends the view as "RE IM HALF" with every digit a double has, and says so.
