@@ -26,12 +26,22 @@ bool ColouringByName(const std::string& name, ColouringMode& mode) {
     return false;
 }
 
-double SmoothCount(std::uint32_t passes, double zRe, double zIm) {
+double SmoothCount(std::uint32_t passes, double zRe, double zIm, double cRe, double cIm, Formula formula) {
     // The batched kernel's z starts at c: one step is done before the first pass.
-    const double steps = static_cast<double>(passes) * PointStorage::kStepsPerPass + (PointStorage::kZStartsAtC ? 1 : 0);
-    const double modulus = std::hypot(zRe, zIm);
-    if (!std::isfinite(modulus) || modulus <= 1.0) return steps;
-    return std::max(0.0, steps + 1.0 - std::log2(std::log(modulus)));
+    double steps = static_cast<double>(passes) * PointStorage::kStepsPerPass + (PointStorage::kZStartsAtC ? 1 : 0);
+    return WithFormula(formula, [&](auto chosen) {
+        using F = decltype(chosen);
+        // Past the escape radius |z| grows at every step; the bound only guards against a z given
+        // from outside that does not.
+        constexpr int kMostStepsOn = 64;
+        for (int step = 0; step < kMostStepsOn && zRe * zRe + zIm * zIm < kColouringRadius * kColouringRadius; ++step) {
+            F::Step(zRe, zIm, cRe, cIm);
+            steps += 1;
+        }
+        const double modulus = std::hypot(zRe, zIm);
+        if (!std::isfinite(modulus) || modulus <= 1.0) return steps;
+        return std::max(0.0, steps + 1.0 - std::log2(std::log(modulus)) / std::log2(F::kDegree));
+    });
 }
 
 std::uint32_t SmoothPaletteIndex(double smoothCount, std::uint32_t paletteSize) {
@@ -104,9 +114,10 @@ double CountSummary::ShareAtMost(std::uint32_t passes) const {
     return after == atMostSparse.begin() ? 0.0 : static_cast<double>((after - 1)->second) / total;
 }
 
-CountColouring::CountColouring(ColouringMode mode, const std::uint32_t* palette, std::uint32_t paletteSize,
-                               const CountSummary& summary)
+CountColouring::CountColouring(ColouringMode mode, Formula formula, const std::uint32_t* palette,
+                               std::uint32_t paletteSize, const CountSummary& summary)
     : mode(mode),
+      formula(formula),
       palette(palette),
       paletteSize(paletteSize),
       summary(summary),
@@ -138,7 +149,9 @@ void ColourPicture(const PointStorage& points, const CountColouring& colouring, 
     // The mode is decided once, outside the loop over the pixels.
     switch (colouring.Mode()) {
         case ColouringMode::kSmooth:
-            ColourRows(points, view, [&](int i, std::uint32_t count) { return colouring.Smooth(count, points.ZRe(i), points.ZIm(i)); });
+            ColourRows(points, view, [&](int i, std::uint32_t count) {
+                return colouring.Smooth(count, points.ZRe(i), points.ZIm(i), points.CRe(i), points.CIm(i));
+            });
             return;
         case ColouringMode::kHistogram:
             ColourRows(points, view, [&](int, std::uint32_t count) { return colouring.Histogram(count); });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "PointField.h"
+#include "formulas/Formulas.h"
 #include "textures/TextureTypes.h"
 
 #include <array>
@@ -29,11 +30,16 @@ const char* ColouringName(ColouringMode mode);
 // The mode of that name; false for a name of none.
 bool ColouringByName(const std::string& name, ColouringMode& mode);
 
-// The continuous escape count of a point that escaped after `passes` passes with z: its steps
-// plus 1 - log2(ln |z|), which rises smoothly across the escape radius (one more step squares
-// |z| and adds one to log2(ln |z|)). Where |z| is not finite (an orbit that overflowed), its
-// steps.
-double SmoothCount(std::uint32_t passes, double zRe, double zIm);
+// The continuous escape count of a point c that escaped after `passes` passes with z, for
+// `formula` (of degree d): the orbit is carried on from z with the formula's steps until
+// |z| >= kColouringRadius (those steps counted too), and the count is its steps plus
+// 1 - log_d(ln |z|), which rises smoothly across that radius: far out one more step raises |z|
+// to the power d and adds one to log_d(ln |z|). At the escape radius 2 itself that is far from
+// true (c still counts beside z^d), which showed as rings where the escape count steps and as
+// grain near the set; at 2^16 the difference is below what a palette entry shows. Where |z| is
+// not finite (an orbit that overflowed), its steps. The escape counts themselves are untouched.
+constexpr double kColouringRadius = 65536.0;
+double SmoothCount(std::uint32_t passes, double zRe, double zIm, double cRe, double cIm, Formula formula);
 
 // The palette entry of a continuous count: the palette is run through forwards and back, 32
 // entries a step, so that neighbouring counts get neighbouring colours and a point's colour
@@ -67,15 +73,15 @@ private:
     double total = 0;
 };
 
-// The colour of a point in each mode, from its count (and, for smooth colouring, its escaped z)
+// The colour of a point in each mode, from its count (and, for smooth colouring, its escaped z and c)
 // and the picture's summary: the explorer's picture and an export are coloured by this alone.
 class CountColouring {
 public:
-    CountColouring(ColouringMode mode, const std::uint32_t* palette, std::uint32_t paletteSize,
+    CountColouring(ColouringMode mode, Formula formula, const std::uint32_t* palette, std::uint32_t paletteSize,
                    const CountSummary& summary);
-    std::uint32_t operator()(std::uint32_t count, double zRe, double zIm) const {
+    std::uint32_t operator()(std::uint32_t count, double zRe, double zIm, double cRe, double cIm) const {
         switch (mode) {
-            case ColouringMode::kSmooth: return Smooth(count, zRe, zIm);
+            case ColouringMode::kSmooth: return Smooth(count, zRe, zIm, cRe, cIm);
             case ColouringMode::kHistogram: return Histogram(count);
             case ColouringMode::kRange: break;
         }
@@ -86,9 +92,10 @@ public:
         if (!spread) return kClearedColour;
         return (count & PointField::kEscaped) ? palette[RangeIndex(count & PointField::kCountMask)] : kStillIteratingColour;
     }
-    std::uint32_t Smooth(std::uint32_t count, double zRe, double zIm) const {
+    std::uint32_t Smooth(std::uint32_t count, double zRe, double zIm, double cRe, double cIm) const {
         if (!(count & PointField::kEscaped)) return kStillIteratingColour;
-        return palette[SmoothPaletteIndex(SmoothCount(count & PointField::kCountMask, zRe, zIm), paletteSize)];
+        return palette[SmoothPaletteIndex(SmoothCount(count & PointField::kCountMask, zRe, zIm, cRe, cIm, formula),
+                                          paletteSize)];
     }
     std::uint32_t Histogram(std::uint32_t count) const {
         if (!(count & PointField::kEscaped)) return kStillIteratingColour;
@@ -116,6 +123,7 @@ private:
     }
 
     ColouringMode mode;
+    Formula formula;
     const std::uint32_t* palette;
     std::uint32_t paletteSize;
     const CountSummary& summary;

@@ -97,7 +97,8 @@ void OrbiscaApp::DrawOrbisca(kez::Texture& texture) {
     summary.Finish();
     field.minEscape = summary.Smallest();
     field.maxEscape = summary.Largest();
-    ColourPicture(field.Points(), CountColouring(colouring, palette.data(), kPaletteSize, summary), view);
+    ColourPicture(field.Points(), CountColouring(colouring, field.CurrentPlane().formula, palette.data(), kPaletteSize, summary),
+                  view);
     HorizontalLine(view, 0, 0, view.width - 1, kFrameColour);
     HorizontalLine(view, view.height - 1, 0, view.width - 1, kFrameColour);
     VerticalLine(view, 0, 0, view.height - 1, kFrameColour);

@@ -21,6 +21,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <cmath>
+#include <complex>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -185,9 +186,10 @@ TEST_F(PictureTest, AFrameInWhichNothingChangedLeavesThePictureAlone) {
 // steps; the serial kernel's has taken n.
 double Steps(std::uint32_t passes) { return PointStorage::kStepsPerPass == 6 ? 6.0 * passes + 1 : passes; }
 
-// Smooth colouring: the continuous count steps + 1 - log2(ln |z|), 32 palette entries a step,
-// the palette run forwards and back; overflowed orbits take their steps; points still iterating
-// stay black. With the fixture palette, entry k is the colour 0xFF000000 | k.
+// Smooth colouring: the continuous count steps + 1 - log2(ln |z|) for a z beyond the colouring
+// radius, 32 palette entries a step, the palette run forwards and back; overflowed orbits take
+// their steps; points still iterating stay black. With the fixture palette, entry k is the colour
+// 0xFF000000 | k.
 TEST_F(PictureTest, SmoothColouringFollowsTheContinuousCountOnAFixedScale) {
     StartWithRainbow(4096);
     app.colouring = ColouringMode::kSmooth;
@@ -198,8 +200,8 @@ TEST_F(PictureTest, SmoothColouringFollowsTheContinuousCountOnAFixedScale) {
         std::uint32_t passes;
         double zRe;
     };
-    const double lnFourLog2 = std::log2(std::log(4.0));  // |z| = 4
-    const Case cases[] = {{10, 3, 4.0}, {11, 30, 4.0}, {12, 2, INFINITY}};
+    const double lnFourLog2 = std::log2(std::log(0x1p20));  // |z| = 2^20, past the colouring radius
+    const Case cases[] = {{10, 3, 0x1p20}, {11, 30, 0x1p20}, {12, 2, INFINITY}};
     for (const Case& c : cases) {
         points.SetCount(10 * 512 + c.x, PointField::kEscaped | c.passes);
         points.SetZ(10 * 512 + c.x, c.zRe, 0.0);
@@ -219,6 +221,53 @@ TEST_F(PictureTest, SmoothColouringFollowsTheContinuousCountOnAFixedScale) {
     app.field.RelistPoints();
     app.DrawOrbisca(*app.fieldTexture);
     EXPECT_EQ(PixelAt(10, 10), expected(Steps(3) + 1 - lnFourLog2));
+}
+
+// The continuous count carries the orbit on to the colouring radius: where a step only raises
+// z to the formula's power (c = 0) that changes nothing, and across the parameters where the
+// escape count steps by one the count is continuous (no rings, far out or near the set). At the
+// escape radius itself it jumped by up to 0.4 of a step there, a dozen palette entries.
+TEST(SmoothCountTest, IsContinuousWhereTheEscapeCountSteps) {
+    const double start = PointStorage::kZStartsAtC ? 1 : 0;
+    const double steps3 = 3.0 * PointStorage::kStepsPerPass + start;
+    EXPECT_NEAR(SmoothCount(3, 4.0, 0.0, 0.0, 0.0, Formula::kMandelbrot), steps3 + 1 - std::log2(std::log(4.0)), 1e-12);
+    EXPECT_NEAR(SmoothCount(3, 0.0, -4.0, 0.0, 0.0, Formula::kMultibrot3), steps3 + 1 - std::log(std::log(4.0)) / std::log(3.0),
+                1e-12);
+
+    // A parameter plane's escape as the kernel sees it: passes of its steps from its start, until
+    // |z|^2 >= 4 at a pass's end.
+    struct Escape {
+        std::uint32_t passes;
+        double smooth;
+    };
+    auto escape = [](std::complex<double> c) {
+        std::complex<double> z = PointStorage::kZStartsAtC ? c : 0.0;
+        std::uint32_t passes = 0;
+        while (std::norm(z) < 4.0 && passes < 100000) {
+            for (int step = 0; step < PointStorage::kStepsPerPass; ++step) z = z * z + c;
+            passes += 1;
+        }
+        return Escape{passes, SmoothCount(passes, z.real(), z.imag(), c.real(), c.imag(), Formula::kMandelbrot)};
+    };
+    const std::complex<double> segments[][2] = {
+        {{-0.75, 0.2}, {-0.75, 1.5}}, {{0.3, 0.0}, {0.6, 0.0}}, {{0.0, 1.1}, {0.0, 3.0}}, {{-1.9, 0.05}, {-1.9, 0.6}}, {{-3.0, 20.0}, {40.0, 50.0}}};
+    int boundaries = 0;
+    for (const auto& segment : segments) {
+        constexpr int kSamples = 400;
+        for (int k = 0; k < kSamples; ++k) {
+            std::complex<double> a = segment[0] + (segment[1] - segment[0]) * (double(k) / kSamples);
+            std::complex<double> b = segment[0] + (segment[1] - segment[0]) * (double(k + 1) / kSamples);
+            const std::uint32_t passesA = escape(a).passes;
+            if (escape(b).passes == passesA) continue;
+            for (int halving = 0; halving < 60; ++halving) {
+                const std::complex<double> middle = (a + b) * 0.5;
+                (escape(middle).passes == passesA ? a : b) = middle;
+            }
+            boundaries += 1;
+            EXPECT_NEAR(escape(a).smooth, escape(b).smooth, 1e-6) << "where the count steps by c = " << a;
+        }
+    }
+    EXPECT_GE(boundaries, 4);
 }
 
 // Histogram colouring: a point that escaped after n passes takes the entry at the share of

@@ -73,7 +73,8 @@ bool StoreTile(const PointField& field, const TiledRender::TileRect& tile, int w
         for (int x = 0; x < tile.width; ++x) {
             const int i = y * PointField::kSide + x;
             row[static_cast<std::size_t>(x)] =
-                smooth != nullptr ? (*smooth)(points.Count(i), points.ZRe(i), points.ZIm(i)) : points.Count(i);
+                smooth != nullptr ? smooth->Smooth(points.Count(i), points.ZRe(i), points.ZIm(i), points.CRe(i), points.CIm(i))
+                                  : points.Count(i);
         }
         const std::uint64_t at = static_cast<std::uint64_t>(tile.y + y) * static_cast<std::uint64_t>(width) + tile.x;
         if (!records.Write(at, row.data(), row.size(), error)) return false;
@@ -130,7 +131,7 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
                  file.c_str(), render.Tiles(), render.Tiles() == 1 ? "" : "s");
 
     const CountSummary noSummary(false);
-    const CountColouring smoothColours(ColouringMode::kSmooth, palette.data(), kPaletteEntries, noSummary);
+    const CountColouring smoothColours(ColouringMode::kSmooth, plane.formula, palette.data(), kPaletteEntries, noSummary);
     const CountColouring* smooth = colouring == ColouringMode::kSmooth ? &smoothColours : nullptr;
     // Until settled, the stopping rule is the whole picture's, decided from the passes after which
     // a point of any tile escaped (`escapes`, gathered as the tiles run): each tile runs at least
@@ -193,7 +194,7 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
         }
     }
     summary.Finish();
-    const CountColouring colours(colouring, palette.data(), kPaletteEntries, summary);
+    const CountColouring colours(colouring, plane.formula, palette.data(), kPaletteEntries, summary);
 
     // The picture, row by row; cancelled, the temporary file goes with the PngFile.
     PngFile png;
@@ -204,7 +205,7 @@ int RunExport(const ExplorerOptions& options, int tileSide) {
     for (int y = 0; y < height; ++y) {
         if (!records.Read(static_cast<std::uint64_t>(y) * width, row.data(), row.size(), error)) return Fail(error);
         if (smooth == nullptr) {
-            for (std::uint32_t& record : row) record = colours(record, 0.0, 0.0);
+            for (std::uint32_t& record : row) record = colours(record, 0.0, 0.0, 0.0, 0.0);
         }
         if (!png.AddRow(row.data())) return Fail(file + ": " + png.Error());
         if (cancellation.Requested() && !options.keepPartial) return Interrupted(cancellation, progress);

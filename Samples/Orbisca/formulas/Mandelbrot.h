@@ -21,6 +21,8 @@
 
 struct Mandelbrot {
     static constexpr const char* kName = "mandelbrot";
+    // How many times a step multiplies ln |z| far out (the power of z).
+    static constexpr double kDegree = 2;
 
     template <class T>
     static inline __attribute__((always_inline)) void Step(T& re, T& im, const T& cRe, const T& cIm) {

@@ -7,6 +7,8 @@
 
 struct Multibrot3 {
     static constexpr const char* kName = "multibrot3";
+    // How many times a step multiplies ln |z| far out (the power of z).
+    static constexpr double kDegree = 3;
 
     // (x + iy)^3 = x (x^2 - 3 y^2) + i y (3 x^2 - y^2).
     template <class T>
