@@ -266,6 +266,31 @@ void ShowView(OrbiscaApp& app, const NamedView& view) {
                          view.centreY + view.half);
 }
 
+// The share of a core the explorer takes on the real clock over `seconds` once the home view is
+// finished (every point escaped or settled), its frames run as the main loop runs them: drawn
+// only where something on screen changed.
+double IdleCoreShare(double seconds) {
+    OrbiscaApp& app = *explorer->app;
+    ShowView(app, {"home", -0.75, 0.0, 1.3});
+    for (int frame = 0; frame < 20000 && app.field.activeCount > 0; ++frame) {
+        AppFrameMove();
+        AppRender();
+    }
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    double elapsed = 0;
+    while (elapsed < seconds) {
+        AppFrameMove();
+        if (AppFrameMustBeDrawn()) {
+            AppRender();
+        } else {
+            AppSkipRender();
+        }
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return (ProcessCpuSeconds() - cpuStart) / elapsed;
+}
+
 // The settled-view figures of one view: the CPU time of a frame after `passes` passes, and the
 // share of the points inside the set (not escaped by then) that settled.
 struct SettledFigures {
@@ -704,6 +729,7 @@ int main(int argc, char** argv) {
 
     std::printf("Running the settled-view, fast-mode and busy-machine figures...\n");
     const FinishedFrames finished = FinishedFrameCpu();
+    const double idleShare = IdleCoreShare(30.0);
     const SettledFigures home = SettledView({"the home view", -0.75, 0.0, 1.3}, 200000);
     const NamedView otherViews[] = {
         {"the period-2 bulb", -1.0, 0.0, 0.3},
@@ -883,6 +909,8 @@ int main(int argc, char** argv) {
          bench::Format(finished.idleSeconds / finished.recolouredSeconds, 2, "x (") +
              bench::Format(finished.idleSeconds * 1e3, 3, " vs ") + bench::Format(finished.recolouredSeconds * 1e3, 3, " ms)"),
          Verdict(finished.idleSeconds <= 0.35 * finished.recolouredSeconds)},
+        {"finished home view, real clock, 30 s, frames drawn only on a change: share of a core", "<= 2 %",
+         bench::Format(100 * idleShare, 2, " %"), Verdict(idleShare <= 0.02)},
         {"frame CPU, home view after 2,000 frames (settled) vs finished field", "<= 1.2x",
          bench::Format(home.frameSeconds / finished.idleSeconds, 2, "x (") + bench::Format(home.frameSeconds * 1e3, 3, " ms, ") +
              bench::Format(100 * home.settledShare, 1, " % settled)"),

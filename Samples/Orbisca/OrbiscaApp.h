@@ -69,6 +69,12 @@ public:
     void FrameMove(float timeStep) override;
     // The picture at (60, 40) and the status, converging, help and probe lines.
     void Render() override;
+    // Whether the frame is to be drawn again: the picture was drawn again (points escaped), or a
+    // line changed other than by the passes counting on. The iteration count and the probed
+    // point's z alone are drawn once a second (as the frame rate is), so that a view whose
+    // remaining points iterate on without escaping costs no drawing; input has the frame drawn
+    // anyway.
+    bool FrameChanged() override;
 
     // Turns keys and mouse into view changes: pan, zoom keys, reset, right-click zoom-out and
     // the drag box; rebuilds the field when the scale changed. T switches the fast mode, C and
@@ -198,6 +204,18 @@ private:
     };
     DrawnPicture Showing() const;
     DrawnPicture drawnPicture;
+    // The text Render draws: what changes only with the view, the settings and escapes (and the
+    // help overlay's state), and what the passes count on (the iteration count, the probe line).
+    struct ShownLines {
+        std::string steady, counting;
+    };
+    ShownLines Shown() const;
+    // The status line with the given iteration count.
+    std::string StatusLineWith(const std::string& iterations) const;
+    // What the last frame drawn showed, and when; whether the picture was drawn again since.
+    ShownLines rendered;
+    std::uint32_t renderedAt = 0;
+    bool pictureRedrawn = true;
 
     // Whether a view is inside the plane's edge (every number of it finite) and no finer than
     // the finest supported; otherwise notes which limit it met.

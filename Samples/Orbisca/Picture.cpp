@@ -111,6 +111,7 @@ void OrbiscaApp::DrawOrbisca(kez::Texture& texture) {
     }
     texture.EndDraw();
     drawnPicture = Showing();
+    pictureRedrawn = true;
 }
 
 OrbiscaApp::DrawnPicture OrbiscaApp::Showing() const {

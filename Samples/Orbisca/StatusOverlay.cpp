@@ -2,6 +2,7 @@
 // lines around it.
 #include "OrbiscaApp.h"
 
+#include "app/Clock.h"
 #include "fonts/Font.h"
 #include "graphics/KEZD3DEngine.h"
 #include "input/Input.h"
@@ -52,6 +53,10 @@ std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) cons
 }
 
 std::string OrbiscaApp::StatusLine() const {
+    return StatusLineWith(std::to_string(static_cast<long long>(field.iterationCount)));
+}
+
+std::string OrbiscaApp::StatusLineWith(const std::string& iterations) const {
     const ExactView current = CurrentView();
     std::string status;
     if (current.NeedsMoreDigits() || !(halfExtentX >= DBL_MIN)) {
@@ -61,12 +66,11 @@ std::string OrbiscaApp::StatusLine() const {
         const std::string zoom = halfExtentX >= DBL_MIN ? Formatted("%g", 1.3 / halfExtentX) : current.ZoomText();
         status = "Center: (" + current.CentreReText(current.LocatingDigits(current.Re())) + "," +
                  current.CentreImText(current.LocatingDigits(current.Im())) + ") Zoom: " + zoom +
-                 "x Iterations: " + std::to_string(static_cast<long long>(field.iterationCount));
+                 "x Iterations: " + iterations;
     } else {
         char line[kLineBuffer];
-        std::snprintf(line, sizeof line, "Center: (%g,%g) Zoom: %gx Iterations: %lld", centreX, centreY,
-                      1.3 / halfExtentX, static_cast<long long>(field.iterationCount));
-        status = line;
+        std::snprintf(line, sizeof line, "Center: (%g,%g) Zoom: %gx Iterations: ", centreX, centreY, 1.3 / halfExtentX);
+        status = line + iterations;
     }
     if (const Plane& plane = field.CurrentPlane(); !plane.IsDefault()) {
         status += std::string("  [") + FormulaName(plane.formula);
@@ -91,6 +95,9 @@ std::string OrbiscaApp::ConvergingLine() const {
 }
 
 void OrbiscaApp::Render() {
+    rendered = Shown();
+    renderedAt = Clock::Ticks();
+    pictureRedrawn = false;
     KEZD3DEngine& engine = TheEngine();
     engine.Clear(1.0f);
     if (fieldTexture) {
@@ -110,4 +117,18 @@ void OrbiscaApp::Render() {
     if (showHelp) DrawHelp(engine, *font);
     const std::string probe = ProbeLine(Input::mouseX, Input::mouseY);
     if (!probe.empty()) engine.DrawText(*font, kTextLeft, 23, probe.c_str(), kTextColour, 1.0f);
+}
+
+OrbiscaApp::ShownLines OrbiscaApp::Shown() const {
+    // The status line without its iteration count, and the count with the probe line (the
+    // point's z moves on with the passes).
+    return {StatusLineWith("") + '\n' + ConvergingLine() + (showHelp ? "\nhelp" : ""),
+            std::to_string(static_cast<long long>(field.iterationCount)) + '\n' + ProbeLine(Input::mouseX, Input::mouseY)};
+}
+
+bool OrbiscaApp::FrameChanged() {
+    if (pictureRedrawn) return true;
+    const ShownLines now = Shown();
+    if (now.steady != rendered.steady) return true;
+    return now.counting != rendered.counting && Clock::Ticks() - renderedAt >= Clock::TicksPerSec();
 }

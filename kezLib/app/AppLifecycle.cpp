@@ -139,6 +139,8 @@ void AppShutdownAfterError(const char* reason) {
 
 LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
+    // The window's picture is drawn again after it was exposed, resized or activated.
+    if (message == WM_PAINT || message == WM_SIZE || message == WM_ACTIVATE) AppRequestRedraw();
     if (SubsystemWindowMessage(window, message, wParam, lParam, &result)) return result;
     switch (message) {
         case WM_DESTROY:

@@ -94,7 +94,32 @@ void AppFrameMove() {
     state.lastFrameTime = now;
 }
 
+bool AppFrameMustBeDrawn() {
+    const FrameDriverState& state = g_frameDriver;
+    return state.redrawRequested || Input::ChangedInLastUpdate() || g_app->diagnosticMode != 0 ||
+           state.drawnDiagnosticMode != g_app->diagnosticMode || state.drawnFps != g_app->fps || g_app->FrameChanged();
+}
+
+void AppSkipRender() {
+    FrameDriverState& state = g_frameDriver;
+    if (state.presentPending) {
+        PresentPreviousFrame();
+        state.presentPending = false;
+        return;
+    }
+    // About a frame at 60 frames a second; input ends the wait at once.
+    constexpr win32::DWORD kFrameMilliseconds = 16;
+    win32::MsgWaitForMultipleObjects(0, nullptr, win32::FALSE, kFrameMilliseconds, win32::QS_ALLINPUT);
+}
+
+void AppRequestRedraw() { g_frameDriver.redrawRequested = true; }
+
 void AppRender() {
+    FrameDriverState& state = g_frameDriver;
+    state.redrawRequested = false;
+    state.presentPending = true;
+    state.drawnFps = g_app->fps;
+    state.drawnDiagnosticMode = g_app->diagnosticMode;
     PresentPreviousFrame();
     KEZ_PROFILE_SCOPE("Render");
     BeginFrameScene();

@@ -18,8 +18,13 @@ public:
     virtual void Notify(std::int32_t a, std::int32_t b);
     // Once per frame with the seconds since the previous frame.
     virtual void FrameMove(float timeStep);
-    // Once per frame, between the scene's begin and end.
+    // Once per frame, between the scene's begin and end (not for a frame that is not drawn).
     virtual void Render();
+    // After FrameMove: whether Render would draw anything different from what it drew last. The
+    // frame drivers draw (and present) no frame while nothing on screen changes: no input, no
+    // diagnostic display, no new frame rate, no exposure, and this false. By default every
+    // frame is drawn.
+    virtual bool FrameChanged();
     // Once, at shutdown, before the destructor.
     virtual void DeInit();
 

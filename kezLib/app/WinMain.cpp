@@ -1,5 +1,5 @@
 // The program's entry: start-up, the message-pumping main loop that runs one frame per idle
-// turn while the window is active, and shutdown; an escaping std::exception ends it with -1
+// turn while the window is active (drawn only where it would show something new), and shutdown; an escaping std::exception ends it with -1
 // after the same releases as a normal shutdown.
 #include "app/AppGlobals.h"
 #include "app/AppLifecycle.h"
@@ -13,8 +13,13 @@ using namespace win32;
 
 namespace {
 
-// After AppRender: the fullscreen toggle.
-void AfterFrame() { TheEngine().HandleFullscreenToggle(); }
+// After the frame: the fullscreen toggle (a new device shows nothing until drawn again).
+void AfterFrame() {
+    KEZD3DEngine& engine = TheEngine();
+    const bool fullscreen = engine.isFullscreen;
+    engine.HandleFullscreenToggle();
+    if (engine.isFullscreen != fullscreen) AppRequestRedraw();
+}
 
 void RunMainLoop() {
     MSG msg{};
@@ -27,8 +32,14 @@ void RunMainLoop() {
         if (g_appActive) {
             AppFrameMove();
             if (g_quitRequested) break;
-            AppRender();
-            if (g_quitRequested) break;
+            // A frame that would show nothing new is not drawn again.
+            if (AppFrameMustBeDrawn()) {
+                AppRender();
+                if (g_quitRequested) break;
+            } else {
+                AppSkipRender();
+                if (g_quitRequested) break;
+            }
             AfterFrame();
         } else {
             Sleep(100);

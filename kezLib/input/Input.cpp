@@ -25,6 +25,8 @@ std::int32_t Input::prevMouseButtons[3] = {};
 std::uint8_t Input::waitingKeyPresses[Input::KeyCount] = {};
 std::uint8_t Input::waitingClicks[3] = {};
 std::int32_t Input::buttonsAfterEvents[3] = {};
+bool Input::changedInLastUpdate = false;
+std::int32_t Input::mouseXAtLastUpdate = 0, Input::mouseYAtLastUpdate = 0;
 
 namespace {
 
@@ -110,7 +112,19 @@ void Input::Init() {
 }
 
 void Input::Update() {
+    std::uint8_t keysBefore[KeyCount];
+    std::memcpy(keysBefore, keys, sizeof keys);
     if (UpdateKeyboard()) UpdateMouse();
+    changedInLastUpdate = mouseX != mouseXAtLastUpdate || mouseY != mouseYAtLastUpdate || mouseDeltaX != 0 ||
+                          mouseDeltaY != 0 || mouseDeltaZ != 0;
+    mouseXAtLastUpdate = mouseX;
+    mouseYAtLastUpdate = mouseY;
+    for (int button = 0; button < 3; ++button) {
+        changedInLastUpdate = changedInLastUpdate || (mouseButtons[button] != 0) != (prevMouseButtons[button] != 0);
+    }
+    for (int code = 0; code < KeyCount && !changedInLastUpdate; ++code) {
+        changedInLastUpdate = (keys[code] == 0) != (keysBefore[code] == 0) || keys[code] == 1;
+    }
 }
 
 bool Input::UpdateKeyboard() {

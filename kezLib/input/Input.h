@@ -76,6 +76,9 @@ public:
     static bool IsButtonReleased(int button) {
         return mouseButtons[button] == 0 && prevMouseButtons[button] != 0;
     }
+    // Whether the last update saw any input: a key or button pressed or released, the mouse moved
+    // (by its motion or its position) or its wheel turned.
+    static bool ChangedInLastUpdate() { return changedInLastUpdate; }
 
     static kez::SharedComPtr<dinput::IDirectInput8A> directInput;
     static kez::SharedComPtr<dinput::IDirectInputDevice8A> keyboard;
@@ -95,6 +98,8 @@ private:
     static std::uint8_t waitingKeyPresses[KeyCount];
     static std::uint8_t waitingClicks[3];
     static std::int32_t buttonsAfterEvents[3];
+    static bool changedInLastUpdate;
+    static std::int32_t mouseXAtLastUpdate, mouseYAtLastUpdate;
 
     // Returns false when the update must end here (keyboard input was lost).
     static bool UpdateKeyboard();

@@ -54,6 +54,8 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
     return TRUE;
 }
 
+bool VirtualCounterRuns() { return Virtual().enabled; }
+
 void AdvanceVirtualCounter() {
     if (Virtual().enabled) Virtual().ticks += kVirtualTicksPerFrame;
 }

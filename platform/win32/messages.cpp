@@ -140,6 +140,24 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Sleep(DWORD milliseconds) { SDL_Delay(milliseconds); }
 
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD) {
+    if (count != 0) return WAIT_FAILED;
+    // On the virtual clock every frame takes a frame's time, waited for or not.
+    if (VirtualCounterRuns()) {
+        AdvanceVirtualCounter();
+        return Queue().empty() ? WAIT_TIMEOUT : WAIT_OBJECT_0;
+    }
+    if (!Queue().empty()) return WAIT_OBJECT_0;
+    // Headless there is no input to wait for (scripted input comes at a turn's start), and SDL's
+    // wait would poll the offscreen driver every millisecond.
+    if (platform::Headless()) {
+        SDL_Delay(milliseconds);
+        return WAIT_TIMEOUT;
+    }
+    // The event stays queued for the next PeekMessageA.
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)) == 1 ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
 }  // namespace win32
 
 namespace platform {

@@ -54,8 +54,10 @@ void LeaveFullscreen(Window* window);
 void SetLastErrorText(DWORD code, const std::string& text);
 
 // Moves the virtual clock on by one frame (166,667 ticks); nothing on the real clock. Called by
-// Present.
+// Present, and by a wait for input in place of a frame.
 void AdvanceVirtualCounter();
+// Whether the counter is the virtual clock (KEZ_CLOCK=virtual).
+bool VirtualCounterRuns();
 
 // Reads KEZ_FRAMES; a value that is no whole number from 1 to 2^31 - 1 stops the program with
 // a message naming it (exit code 2), as a bad input script does.

@@ -201,6 +201,14 @@ void PostQuitMessage(int exitCode);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Waits the given milliseconds.
 void Sleep(DWORD milliseconds);
+// Waits until input arrives for the process or the milliseconds pass (no handles: `count` must be
+// 0): WAIT_OBJECT_0 + count for input, WAIT_TIMEOUT for time. On the virtual clock the wait is a
+// frame's time and ends at once.
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
 
 // --- message boxes (message_box.cpp) ---
 // Shows a modal box where a display exists, and always writes a line on stderr.

@@ -7,6 +7,7 @@
 #include "diagnostics/Profiler.h"
 #include "graphics/KEZD3DEngine.h"
 #include "gui/Window.h"
+#include "input/Input.h"
 #include "resources/ResourceManager.h"
 #include "textures/Texture.h"
 #include "support/TempDirectory.h"
@@ -209,6 +210,34 @@ TEST_F(WinMainTest, AllocConsoleFailureEndsTheRunThroughTheHandler) {
     EXPECT_EQ(Run(), -1);
     EXPECT_EQ(ShownMessageBoxes(), std::vector<std::string>{"Error!|Application failed on AllocConsole()!"});
     EXPECT_EQ(Console::GetLine(0), "Uncaught exception 'AllocConsole() failed!'!");
+}
+
+// A frame that would show nothing new is not drawn: the first is, and then only those where the
+// application's frame changed, a diagnostic display is shown, the window was exposed or the
+// input changed. The skipped frames still take a frame's time on the virtual clock, so the
+// frame rate keeps its meaning (and its change is drawn once a second).
+TEST_F(WinMainTest, AFrameThatWouldShowNothingNewIsNotDrawn) {
+    platform::testing::SetVirtualCounter(5 * 10000000ull);
+    float fpsAt100 = 0;
+    configureNext = [&](TestApplication& app) {
+        app.changed = [](int frame) { return frame == 20; };
+        app.onFrameMove = [&](int frame) {
+            if (frame == 30) win32::PostMessageA(g_hWnd, win32::WM_PAINT, 0, 0);
+            if (frame == 40) g_app->diagnosticMode = 3;
+            if (frame == 42) g_app->diagnosticMode = 0;
+            if (frame == 50) Input::mouseX += 5;  // as a mouse-move message sets it
+            if (frame == 100) {
+                fpsAt100 = g_app->fps;
+                g_quitRequested = true;
+            }
+        };
+    };
+    EXPECT_EQ(Run(), 0);
+    // The message and the mouse's move, given in a frame's FrameMove, are seen by the next frame.
+    const std::vector<int> expected = {1, 20, 31, 40, 41, 42, 51, 61};
+    EXPECT_EQ(lastRecord.framesRendered, expected)
+        << "first, changed, exposed, a display shown and hidden, input, the first frame rate";
+    EXPECT_NEAR(fpsAt100, 60.0f, 0.5f);
 }
 
 TEST_F(WinMainTest, ANormalRunLogsItsStepsInOrder) {

@@ -34,7 +34,10 @@ void TestApplication::FrameMove(float timeStep) {
 void TestApplication::Render() {
     renders += 1;
     lastRecord.renders += 1;
+    lastRecord.framesRendered.push_back(lastRecord.frames);
 }
+
+bool TestApplication::FrameChanged() { return changed ? changed(lastRecord.frames) : true; }
 
 void ResetFrameState() {
     // A run that ended through an exception leaves its devices behind.

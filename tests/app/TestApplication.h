@@ -13,6 +13,7 @@ public:
     void Init(std::int32_t argc, char** argv) override;
     void FrameMove(float timeStep) override;
     void Render() override;
+    bool FrameChanged() override;
 
     std::vector<std::string> initArguments;
     std::vector<float> timeSteps;
@@ -20,6 +21,7 @@ public:
     int renders = 0;
     std::function<void()> onInit;                // runs inside Init
     std::function<void(int frame)> onFrameMove;  // runs inside FrameMove; frames count from 1
+    std::function<bool(int frame)> changed;      // FrameChanged; every frame changed without it
 };
 
 // What CreateApplication returns next: a new TestApplication, set up by `configureNext`,
@@ -32,6 +34,7 @@ extern TestApplication* lastApplication;
 struct ApplicationRecord {
     int frames = 0;
     int renders = 0;
+    std::vector<int> framesRendered;
     bool initCalled = false;
 };
 extern ApplicationRecord lastRecord;

@@ -9,6 +9,7 @@
 #include "input/Input.h"
 #include "support/ImageFiles.h"
 #include "support/TempDirectory.h"
+#include "testing/platform_testing.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -147,6 +148,49 @@ TEST_F(PictureTest, TheProbeShowsOnlyOverThePicture) {
 
 // A frame recolours the picture only when a point's escape state or the zoom box changed: a
 // pixel that the picture never holds (alpha 0x12) shows whether it was redrawn.
+// A frame is drawn again only where it would show something new: points escaped (the picture
+// was drawn again) or a line changed other than by the passes counting on (the iteration count,
+// the probed point's z), which alone asks for a frame once a second.
+TEST_F(PictureTest, AFrameIsAskedForOnlyWhereSomethingShownChanged) {
+    constexpr std::uint64_t kSecond = 10000000;
+    std::uint64_t now = 5 * kSecond;
+    platform::testing::SetVirtualCounter(now);
+    StartWithRainbow(4);
+    auto render = [this] {
+        Engine().BeginScene();
+        app.Render();
+        Engine().EndScene();
+    };
+    app.field.SetupField(2.0, 2.0, 3.0, 3.0);  // every point escapes in the first pass
+    app.FrameMove(0.0f);
+    EXPECT_TRUE(app.FrameChanged()) << "the picture was drawn";
+    render();
+    EXPECT_FALSE(app.FrameChanged());
+    app.FrameMove(0.0f);
+    EXPECT_FALSE(app.FrameChanged()) << "nothing left to iterate";
+    app.showHelp = true;
+    EXPECT_TRUE(app.FrameChanged()) << "the help overlay";
+    render();
+    app.showHelp = false;
+
+    // Inside the main cardioid every point settles; the passes then only count on.
+    app.ShowView(ExactView(-0.2, 0.0, 0.05));
+    app.SetupFieldForView();
+    for (int frame = 0; frame < 100 && app.field.activeCount > 0; ++frame) app.FrameMove(0.0f);
+    ASSERT_EQ(app.field.activeCount, 0);
+    ASSERT_GT(app.field.convergingCount, 0);
+    render();
+    const std::int64_t iterations = app.field.iterationCount;
+    now += kSecond / 2;
+    platform::testing::SetVirtualCounter(now);
+    app.FrameMove(0.0f);
+    ASSERT_GT(app.field.iterationCount, iterations);
+    EXPECT_FALSE(app.FrameChanged()) << "half a second after the last frame drawn";
+    now += kSecond / 2;
+    platform::testing::SetVirtualCounter(now);
+    EXPECT_TRUE(app.FrameChanged()) << "a second after it";
+}
+
 TEST_F(PictureTest, AFrameInWhichNothingChangedLeavesThePictureAlone) {
     const std::uint32_t marker = 0x12345678u;
     auto mark = [this, marker] {
