@@ -111,7 +111,8 @@ void OrbiscaApp::ShowFromHistory(const View& shown, const Plane& plane) {
 }
 
 bool OrbiscaApp::WheelZoom(std::int32_t mouseX, std::int32_t mouseY, std::int32_t wheel) {
-    const int px = mouseX - kImageLeft, py = mouseY - kImageTop;
+    const PictureLayout layout = Layout();
+    const int px = layout.PixelX(mouseX), py = layout.PixelY(mouseY);
     const int notches = wheel / kWheelNotch;
     if (notches == 0 || px < 0 || px >= PointField::kSide || py < 0 || py >= PointField::kSide) return false;
     // The grid point under the cursor stays under the cursor.

@@ -5,6 +5,7 @@
 #include "graphics/KEZD3DEngine.h"
 #include "resources/ResourceManager.h"
 
+#include <algorithm>
 #include <exception>
 
 const std::vector<std::string>& OrbiscaApp::HelpLines() {
@@ -38,7 +39,10 @@ const std::vector<std::string>& OrbiscaApp::HelpLines() {
 }
 
 void OrbiscaApp::DrawHelp(KEZD3DEngine& engine, const kez::Font& font) {
-    constexpr std::int32_t kLeft = kImageLeft + 16, kTop = kImageTop + 16, kLineHeight = 14;
+    // Over the picture's top-left part, wherever the picture is.
+    const PictureLayout layout = Layout();
+    const std::int32_t kLeft = layout.left + 16, kTop = layout.top + 16;
+    constexpr std::int32_t kLineHeight = 14;
     constexpr std::uint32_t kShadow = 0xFF000000u, kText = 0xFFFFFFFFu, kShade = 0xC0FFFFFFu;
     // A black texture, drawn three-quarters opaque under the lines; made when first needed.
     if (!helpShade) {
@@ -56,7 +60,7 @@ void OrbiscaApp::DrawHelp(KEZD3DEngine& engine, const kez::Font& font) {
     }
     const std::int32_t height = static_cast<std::int32_t>(HelpLines().size()) * kLineHeight;
     if (helpShade) {
-        const win32::RECT panel{kLeft - 8, kTop - 8, kImageLeft + PointField::kSide - 8, kTop + height + 4};
+        const win32::RECT panel{kLeft - 8, kTop - 8, std::max(layout.left + layout.size - 8, kLeft + 400), kTop + height + 4};
         engine.DrawTexturedRect(nullptr, panel, *helpShade, kShade);
     }
     std::int32_t y = kTop;

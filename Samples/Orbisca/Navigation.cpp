@@ -77,16 +77,16 @@ void OrbiscaApp::Navigate() {
     }
     if (Input::IsButtonPressed(0)) {
         dragging = true;
-        boxX0 = Input::mouseX - kImageLeft;
-        boxY0 = Input::mouseY - kImageTop;
+        boxX0 = Layout().PixelX(Input::mouseX);
+        boxY0 = Layout().PixelY(Input::mouseY);
     }
     if (dragging && Input::IsButtonDown(1)) dragging = false;  // a right click cancels the drag
 
     const bool dragActive = dragging;
     if (dragActive) {
         // The box is a square from the first corner towards the mouse.
-        boxX1 = Input::mouseX - kImageLeft;
-        boxY1 = Input::mouseY - kImageTop;
+        boxX1 = Layout().PixelX(Input::mouseX);
+        boxY1 = Layout().PixelY(Input::mouseY);
         const int side = std::max(std::abs(boxX1 - boxX0), std::abs(boxY1 - boxY0));
         boxX1 = boxX0 < boxX1 ? boxX0 + side : boxX0 - side;
         boxY1 = boxY0 < boxY1 ? boxY0 + side : boxY0 - side;

@@ -11,6 +11,7 @@
 #include "ExactView.h"
 #include "ExplorerSettings.h"
 #include "PaletteImage.h"
+#include "PictureLayout.h"
 #include "PointField.h"
 #include "ViewHistory.h"
 #include "export/PngFile.h"
@@ -39,7 +40,6 @@ public:
     static constexpr int kPanStep = 5;                 // image pixels per frame per arrow key
     static constexpr double kZoomFactor = 0.85;        // per frame while Q (or, inverted, A) is held
     static constexpr double kLargestHalfExtent = 1.3;  // after a right-click zoom-out (a wider home view allows more)
-    static constexpr int kImageLeft = 60, kImageTop = 40;  // the picture's place on screen
     static constexpr int kPaletteSize = kPaletteEntries;
     // The view stays inside the square of this half-size around 0 (A and pans stop at its edge):
     // there six steps of every point stay finite, and so does everything the status shows.
@@ -67,8 +67,11 @@ public:
     bool WriteFieldDump(const std::string& path) const;
     // Navigation, then the iteration budget, then the picture if anything in it changed.
     void FrameMove(float timeStep) override;
-    // The picture at (60, 40) and the status, converging, help and probe lines.
+    // The picture (at (60, 40) in the default window; PictureLayout.h) and the status,
+    // converging, message, help and probe lines.
     void Render() override;
+    // Where the picture is in the back buffer.
+    PictureLayout Layout() const;
     // Whether the frame is to be drawn again: the picture was drawn again (points escaped), or a
     // line changed other than by the passes counting on. The iteration count and the probed
     // point's z alone are drawn once a second (as the frame rate is), so that a view whose
@@ -164,7 +167,8 @@ public:
     // The top status line: centre (with the digits that locate the view to a grid spacing), zoom
     // and iterations, "[deep zoom]" for a deep field, "[fast mode]" while it is on, the
     // colouring mode, the palette and the plane (formula and Julia constant) where they are not
-    // the first ones, and the limit the view has met, if any.
+    // the first ones, and the limit the view has met, if any. Messages (saved, noted, errors)
+    // have a line of their own above the help line (CurrentNotice).
     std::string StatusLine() const;
     // The line with the number and share of points still converging.
     std::string ConvergingLine() const;

@@ -38,7 +38,8 @@ void OrbiscaApp::SwitchJulia() {
         return;
     }
     // The c under the mouse, with the digits that tell it from its neighbours; else the centre.
-    const int px = Input::mouseX - kImageLeft, py = Input::mouseY - kImageTop;
+    const PictureLayout layout = Layout();
+    const int px = layout.PixelX(Input::mouseX), py = layout.PixelY(Input::mouseY);
     const bool overPicture = px >= 0 && px < PointField::kSide && py >= 0 && py < PointField::kSide;
     const std::string re = overPicture ? view.GridPointText(px, py, false) : view.CentreReText(view.LocatingDigits(view.Re()));
     const std::string im = overPicture ? view.GridPointText(px, py, true) : view.CentreImText(view.LocatingDigits(view.Im()));

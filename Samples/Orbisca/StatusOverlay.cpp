@@ -9,6 +9,7 @@
 #include "resources/ResourceManager.h"
 #include "textures/Texture.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,33 @@ namespace {
 constexpr std::size_t kLineBuffer = 1024;
 constexpr d3d9::D3DCOLOR kTextColour = 0xFFFFFFFFu;
 constexpr d3d9::D3DCOLOR kHelpColour = 0xFFFF8080u;
-constexpr int kTextLeft = 70;
+constexpr d3d9::D3DCOLOR kMessageColour = 0xFFFFFF80u;
+constexpr int kTextLeft = 70, kTextRightMargin = 8;
+
+// The width of a text in a font, as DrawText advances.
+int TextWidth(const kez::Font& font, const std::string& text) {
+    int width = 0;
+    for (const unsigned char code : text) width += font.charWidth[code] + font.kerning;
+    return width;
+}
+
+// The text, or where it is wider than `room`, its start and end with "..." between them.
+std::string ElidedToWidth(const kez::Font& font, const std::string& text, int room) {
+    if (TextWidth(font, text) <= room) return text;
+    const std::string dots = "...";
+    std::size_t head = 0, tail = 0;
+    int used = TextWidth(font, dots);
+    // Characters from both ends in turn while they fit.
+    while (head + tail < text.size()) {
+        const bool fromHead = head <= tail;
+        const unsigned char code = static_cast<unsigned char>(fromHead ? text[head] : text[text.size() - 1 - tail]);
+        const int advance = font.charWidth[code] + font.kerning;
+        if (used + advance > room) break;
+        used += advance;
+        (fromHead ? head : tail) += 1;
+    }
+    return text.substr(0, head) + dots + text.substr(text.size() - tail);
+}
 
 std::string Formatted(const char* format, double value) {
     char text[64];
@@ -28,12 +55,18 @@ std::string Formatted(const char* format, double value) {
 
 }  // namespace
 
+PictureLayout OrbiscaApp::Layout() const {
+    const d3d9::D3DPRESENT_PARAMETERS& presentation = TheEngine().presentParams;
+    return PictureLayout::For(static_cast<int>(presentation.BackBufferWidth), static_cast<int>(presentation.BackBufferHeight));
+}
+
 std::string OrbiscaApp::PointLabel() const { return field.CurrentPlane().julia ? "z0" : "c"; }
 
 std::string OrbiscaApp::ProbeLine(std::int32_t mouseX, std::int32_t mouseY) const {
     const std::int32_t width = fieldTexture ? fieldTexture->desc.width : PointField::kSide;
     const std::int32_t height = fieldTexture ? fieldTexture->desc.height : PointField::kSide;
-    const std::int32_t px = mouseX - kImageLeft, py = mouseY - kImageTop;
+    const PictureLayout layout = Layout();
+    const std::int32_t px = layout.PixelX(mouseX), py = layout.PixelY(mouseY);
     if (px < 0 || px >= width || py < 0 || py >= height) return std::string();
     const int index = py * width + px;
     const PointField::PointState state = field.State(index);
@@ -81,8 +114,6 @@ std::string OrbiscaApp::StatusLineWith(const std::string& iterations) const {
     if (explorerSettings.fastMode) status += "  [fast mode]";
     if (colouring != ColouringMode::kRange) status += std::string("  [") + ColouringName(colouring) + " colouring]";
     if (explorerSettings.palette != "rainbow") status += "  [" + explorerSettings.palette + "]";
-    const std::string shown = CurrentNotice();
-    if (!shown.empty()) status += "  [" + shown + "]";
     if (!viewLimit.empty()) status += "  [" + viewLimit + "]";
     return status;
 }
@@ -101,28 +132,51 @@ void OrbiscaApp::Render() {
     KEZD3DEngine& engine = TheEngine();
     engine.Clear(1.0f);
     if (fieldTexture) {
-        const win32::RECT picture{kImageLeft, kImageTop, kImageLeft + fieldTexture->desc.width,
-                                  kImageTop + fieldTexture->desc.height};
+        const PictureLayout layout = Layout();
+        const win32::RECT picture{layout.left, layout.top, layout.left + layout.size, layout.top + layout.size};
         engine.DrawTexturedRect(nullptr, picture, *fieldTexture, 0xFFFFFFFFu);
     }
     kez::RefPtr<kez::Font> font =
         kez::ResourceManager::Instance().FindCached(kez::ResourceTypeFont, "systemFont").As<kez::Font>();
     if (!font) return;
 
-    engine.DrawText(*font, kTextLeft, 3, StatusLine().c_str(), kTextColour, 1.0f);
-    engine.DrawText(*font, kTextLeft, 13, ConvergingLine().c_str(), kTextColour, 1.0f);
-    const int helpTop = static_cast<int>(engine.presentParams.BackBufferHeight) - 20;
-    engine.DrawText(*font, kTextLeft, helpTop, kHelpLine, kHelpColour, 1.0f);
-    engine.DrawText(*font, kImageLeft + PointField::kSide + 28, helpTop, kHelpHint, kHelpColour, 1.0f);
-    if (showHelp) DrawHelp(engine, *font);
+    // Every line stays inside the back buffer: a status line too long for it puts the centre on
+    // a line of its own, shortened in the middle (L notes it whole), and the rest with the
+    // converging count below; whatever is still too long is shortened in the middle.
+    const int width = engine.presentParams.BackBufferWidth > 0 ? static_cast<int>(engine.presentParams.BackBufferWidth) : 800;
+    const int height = engine.presentParams.BackBufferHeight > 0 ? static_cast<int>(engine.presentParams.BackBufferHeight) : 600;
+    const int room = std::max(0, width - kTextLeft - kTextRightMargin);
+    auto draw = [&](int y, const std::string& text, d3d9::D3DCOLOR colour) {
+        engine.DrawText(*font, kTextLeft, y, ElidedToWidth(*font, text, room).c_str(), colour, 1.0f);
+    };
+    const std::string status = StatusLine();
+    const std::size_t zoomAt = status.find(") Zoom: ");
+    if (TextWidth(*font, status) <= room || zoomAt == std::string::npos) {
+        draw(3, status, kTextColour);
+        draw(13, ConvergingLine(), kTextColour);
+    } else {
+        draw(3, status.substr(0, zoomAt + 1), kTextColour);
+        draw(13, status.substr(zoomAt + 2) + "  " + ConvergingLine(), kTextColour);
+    }
     const std::string probe = ProbeLine(Input::mouseX, Input::mouseY);
-    if (!probe.empty()) engine.DrawText(*font, kTextLeft, 23, probe.c_str(), kTextColour, 1.0f);
+    if (!probe.empty()) draw(23, probe, kTextColour);
+    const std::string message = CurrentNotice();
+    if (!message.empty()) draw(height - 34, message, kMessageColour);
+    const int helpTop = height - 20;
+    draw(helpTop, kHelpLine, kHelpColour);
+    // The hint right of the help line, where the window is wide enough for both.
+    const int hintLeft = PictureLayout::kUsualLeft + PointField::kSide + 28;
+    if (std::max(hintLeft, kTextLeft + TextWidth(*font, kHelpLine) + 16) + TextWidth(*font, kHelpHint) <= width) {
+        engine.DrawText(*font, std::max(hintLeft, kTextLeft + TextWidth(*font, kHelpLine) + 16), helpTop, kHelpHint,
+                        kHelpColour, 1.0f);
+    }
+    if (showHelp) DrawHelp(engine, *font);
 }
 
 OrbiscaApp::ShownLines OrbiscaApp::Shown() const {
     // The status line without its iteration count, and the count with the probe line (the
     // point's z moves on with the passes).
-    return {StatusLineWith("") + '\n' + ConvergingLine() + (showHelp ? "\nhelp" : ""),
+    return {StatusLineWith("") + '\n' + ConvergingLine() + '\n' + CurrentNotice() + (showHelp ? "\nhelp" : ""),
             std::to_string(static_cast<long long>(field.iterationCount)) + '\n' + ProbeLine(Input::mouseX, Input::mouseY)};
 }
 

@@ -95,6 +95,12 @@ HRESULT Device::ApplyPresentation(D3DPRESENT_PARAMETERS* parameters) {
     }
     if (context->backBuffer != nullptr) SDL_DestroyTexture(context->backBuffer);
     context->backBuffer = target;
+    // The back buffer is presented at its own shape, as large as the window holds and centred
+    // (a fullscreen mode the display lacks falls back to the desktop's size); mouse positions
+    // come in the back buffer's pixels.
+    SDL_SetRenderTarget(context->renderer, nullptr);
+    SDL_RenderSetLogicalSize(context->renderer, static_cast<int>(parameters->BackBufferWidth),
+                             static_cast<int>(parameters->BackBufferHeight));
     SDL_SetRenderTarget(context->renderer, target);
     SDL_SetRenderDrawColor(context->renderer, 0, 0, 0, 255);
     SDL_RenderClear(context->renderer);
@@ -121,6 +127,8 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     if (platform::FaultActive(Fault::Present)) return D3DERR_DEVICELOST;
     SDL_Renderer* renderer = context->renderer;
     SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, context->backBuffer, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     SDL_SetRenderTarget(renderer, context->backBuffer);

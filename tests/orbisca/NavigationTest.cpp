@@ -128,7 +128,7 @@ TEST_F(NavigationTest, FAndJChangeThePlaneAndBackspaceUndoesEach) {
     app.SetupFieldForView();
     press(kez::key::J, 256, 256);
     EXPECT_FALSE(app.field.CurrentPlane().julia);
-    EXPECT_NE(app.StatusLine().find("no Julia set"), std::string::npos) << app.StatusLine();
+    EXPECT_NE(app.CurrentNotice().find("no Julia set"), std::string::npos) << app.CurrentNotice();
 }
 
 // The history keeps the last 256 views each way: after 257 steps the oldest is gone, the others
@@ -522,7 +522,7 @@ TEST_F(NavigationTest, LNotesTheLocationInLocationsTxt) {
         EXPECT_EQ(half, app.halfExtentY);
     }
     EXPECT_EQ(lines, 2);
-    EXPECT_NE(app.StatusLine().find("[location noted in locations.txt]"), std::string::npos) << app.StatusLine();
+    EXPECT_EQ(app.CurrentNotice(), "location noted in locations.txt");
 }
 
 TEST_F(NavigationTest, HShowsAndHidesTheHelp) {

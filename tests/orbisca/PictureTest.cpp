@@ -667,7 +667,7 @@ TEST_F(PictureTest, ASaveThatCannotBeWrittenSaysWhyAndLeavesNothing) {
     EXPECT_EQ(app.SavePicture(), "");
     EXPECT_EQ(Console::GetLine(0), "$3Error:$0 The picture could not be saved in pictures (Not a directory).");
     EXPECT_EQ(testsupport::ReadFile("pictures"), "a file where the folder should be");
-    EXPECT_NE(app.StatusLine().find("[the picture could not be saved]"), std::string::npos);
+    EXPECT_EQ(app.CurrentNotice(), "the picture could not be saved");
 }
 
 }  // namespace
