@@ -215,6 +215,22 @@ void DrawPicture(benchmark::State& state) {
     for (auto _ : state) app.DrawOrbisca(*app.fieldTexture);
 }
 
+// The picture of a field just zoomed into with the zoom preview on: every point is undecided and
+// takes the picture before the change.
+void DrawPicturePreview(benchmark::State& state) {
+    OrbiscaApp& app = *explorer->app;
+    Home(app.field, 300);
+    app.DrawOrbisca(*app.fieldTexture);
+    app.explorerSettings.zoomPreview = true;
+    const ExactView before = app.CurrentView();
+    app.ShowView(ExactView(-0.75, 0.0, 1.3 * 0.85));
+    app.SetupFieldForView();
+    app.PreviewFrom(before, app.field.CurrentPlane());
+    for (auto _ : state) app.DrawOrbisca(*app.fieldTexture);
+    app.preview.Stop();
+    app.explorerSettings.zoomPreview = false;
+}
+
 // A frame whose field is finished: every point outside the set escapes within a few passes.
 void FinishedFrame(benchmark::State& state) {
     OrbiscaApp& app = *explorer->app;
@@ -705,6 +721,7 @@ int main(int argc, char** argv) {
     bench::Configure(benchmark::RegisterBenchmark("first_pass", FirstPass)->Iterations(10));
     bench::Configure(benchmark::RegisterBenchmark("reference_first_pass", ReferenceFirstPass)->Iterations(10));
     bench::Configure(benchmark::RegisterBenchmark("draw_picture", DrawPicture)->Iterations(50));
+    bench::Configure(benchmark::RegisterBenchmark("draw_picture_preview", DrawPicturePreview)->Iterations(50));
     const std::vector<FormulaPlane> formulaPlanes = FormulaPlanes();
     for (std::size_t k = 0; k < formulaPlanes.size(); ++k) {
         bench::Configure(benchmark::RegisterBenchmark(("formula_pass_" + std::to_string(k)).c_str(), FormulaPass)
@@ -857,6 +874,7 @@ int main(int argc, char** argv) {
     const double first = collector.Median("first_pass"), referenceFirst = collector.Median("reference_first_pass");
     const double rooflineFirst = collector.Median("roofline_first");
     const double draw = collector.Median("draw_picture"), frame = collector.Median("finished_frame");
+    const double drawPreview = collector.Median("draw_picture_preview");
     // The direct pass per live point of each plane, and against z^2 + c's.
     std::vector<double> formulaPerPoint;
     for (std::size_t k = 0; k < formulaPlanes.size(); ++k) {
@@ -903,6 +921,9 @@ int main(int argc, char** argv) {
         {"OrbiscaSerial pass after 200 passes vs scalar pass", "reported",
          bench::Format(scalarPass / serialPass, 2, "x (") + bench::Format(serialPass / 1000, 0, "us)"), "reported"},
         {"DrawOrbisca on a full field", "<= 1.0 ms", bench::Format(draw / 1e6, 3, " ms"), Verdict(draw / 1e6 <= 1.0)},
+        {"  the same just after a zoom with the zoom preview on (every point borrowed)", "reported",
+         bench::Format(drawPreview / 1e6, 3, " ms (+") + bench::Format((drawPreview - draw) / 1e6, 3, " ms a frame)"),
+         "reported"},
         {"whole frame, finished field, 800x600, software device", "<= 3 ms", bench::Format(frame / 1e6, 3, " ms"),
          Verdict(frame / 1e6 <= 3.0)},
         {"frame CPU, nothing changed (picture left alone) vs recoloured", "<= 0.35x",

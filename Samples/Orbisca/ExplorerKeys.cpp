@@ -1,4 +1,4 @@
-// The explorer's keys beyond the first ones: T (fast mode), C (colouring), P (palette), L (note
+// The explorer's keys beyond the first ones: T (fast mode), V (zoom preview), C (colouring), P (palette), L (note
 // the location), H (help), S (save the picture, export/SavePicture.cpp), F and J (the plane,
 // PlaneKeys.cpp), Backspace (the view before), Shift+Backspace or Ctrl+Y (forward again) and the
 // mouse wheel (zoom about the point under the cursor).
@@ -14,6 +14,7 @@
 
 void OrbiscaApp::HandleExplorerKeys() {
     if (Input::IsKeyPressed(kez::key::T)) ToggleFastMode();
+    if (Input::IsKeyPressed(kez::key::V)) ToggleZoomPreview();
     if (Input::IsKeyPressed(kez::key::C)) NextColouring();
     if (Input::IsKeyPressed(kez::key::P)) NextPalette();
     if (Input::IsKeyPressed(kez::key::L)) NoteLocation();
@@ -26,6 +27,28 @@ void OrbiscaApp::HandleExplorerKeys() {
 void OrbiscaApp::ToggleFastMode() {
     explorerSettings.fastMode = !explorerSettings.fastMode;
     explorerSettings.Save();
+}
+
+void OrbiscaApp::ToggleZoomPreview() {
+    explorerSettings.zoomPreview = !explorerSettings.zoomPreview;
+    explorerSettings.Save();
+    if (!explorerSettings.zoomPreview && preview.Active()) {
+        preview.Stop();
+        drawnPicture = DrawnPicture{};
+    }
+    ShowNotice(explorerSettings.zoomPreview ? "zoom preview on" : "zoom preview off");
+}
+
+void OrbiscaApp::PreviewFrom(const View& before, const Plane& planeBefore) {
+    if (field.CurrentPlane() != planeBefore) {
+        preview.Stop();  // another plane: the picture before shows nothing of this one
+        return;
+    }
+    if (!explorerSettings.zoomPreview || !fieldTexture || CurrentView() == before) return;
+    kez::TextureLock shown = fieldTexture->BeginDraw();
+    preview.Start(shown, before, CurrentView());
+    fieldTexture->EndDraw();
+    drawnPicture = DrawnPicture{};
 }
 
 void OrbiscaApp::NextColouring() {

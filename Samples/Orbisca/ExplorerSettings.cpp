@@ -25,6 +25,7 @@ const SettingKey kKeys[] = {
     {"colouring", nullptr, &ExplorerSettings::colouring},
     {"palette", nullptr, &ExplorerSettings::palette},
     {"formula", nullptr, &ExplorerSettings::formula, "mandelbrot"},
+    {"zoomPreview", &ExplorerSettings::zoomPreview, nullptr, "0"},
 };
 
 bool IsName(const std::string& value) {

@@ -10,6 +10,7 @@ struct ExplorerSettings {
     // The budget loop runs passes until its time is up (or nothing is left to compute) rather
     // than at most 100 a frame.
     bool fastMode = false;
+    bool zoomPreview = false;  // V: undecided points drawn from the picture before a change of view
     // The colouring mode's name ("range", "smooth" or "histogram") and the palette texture's.
     std::string colouring = "range";
     std::string palette = "rainbow";

@@ -23,6 +23,7 @@ const std::vector<std::string>& OrbiscaApp::HelpLines() {
         "L             note the location in locations.txt",
         "S             save the picture in pictures/",
         "T             fast mode on / off",
+        "V             zoom preview on / off",
         "C             next colouring: range, smooth, histogram",
         "P             next palette",
         "F             next formula: mandelbrot, burning-ship, multibrot3",

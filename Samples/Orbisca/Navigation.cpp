@@ -19,14 +19,15 @@
 void OrbiscaApp::Navigate() {
     viewLimit.clear();  // shown while a step that meets a limit is asked for
     AdoptDoubleView();
-    const bool shift = Input::IsKeyDown(kez::key::LeftShift) || Input::IsKeyDown(kez::key::RightShift);
-    const bool control = Input::IsKeyDown(kez::key::LeftControl) || Input::IsKeyDown(kez::key::RightControl);
-    if (Input::IsKeyPressed(kez::key::Back) && !shift && GoBack()) return;
-    if (((Input::IsKeyPressed(kez::key::Back) && shift) || (Input::IsKeyPressed(kez::key::Y) && control)) && GoForward()) {
-        return;
-    }
     const View before = CurrentView();
     const Plane planeBefore = field.CurrentPlane();
+    const bool shift = Input::IsKeyDown(kez::key::LeftShift) || Input::IsKeyDown(kez::key::RightShift);
+    const bool control = Input::IsKeyDown(kez::key::LeftControl) || Input::IsKeyDown(kez::key::RightControl);
+    if ((Input::IsKeyPressed(kez::key::Back) && !shift && GoBack()) ||
+        (((Input::IsKeyPressed(kez::key::Back) && shift) || (Input::IsKeyPressed(kez::key::Y) && control)) && GoForward())) {
+        PreviewFrom(before, planeBefore);
+        return;
+    }
     bool stepped = false;  // a change in one go (not a run of pans or of a held zoom key)
     {
         KEZ_PROFILE_SCOPE("Translate");
@@ -138,6 +139,7 @@ void OrbiscaApp::Navigate() {
                           : zoomKey                 ? Change::kZoomKey
                                                     : Change::kPan;
     history.Note(before, planeBefore, change, Clock::Ticks(), Clock::TicksPerSec());
+    PreviewFrom(before, planeBefore);
 }
 
 bool OrbiscaApp::ViewAllowed(const ExactView& next) {

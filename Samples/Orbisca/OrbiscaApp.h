@@ -14,6 +14,7 @@
 #include "PictureLayout.h"
 #include "PointField.h"
 #include "ViewHistory.h"
+#include "ZoomPreview.h"
 #include "export/PngFile.h"
 #include "app/KezLibApp.h"
 #include "resources/RefPtr.h"
@@ -136,6 +137,11 @@ public:
     bool GoForward();
     // Shows a view of the history in its plane.
     void ShowFromHistory(const View& shown, const Plane& plane);
+    // V: the zoom preview on or off (kept in orbisca.ini).
+    void ToggleZoomPreview();
+    // After a frame's navigation: with the zoom preview on and the view changed within its plane,
+    // the picture shown so far is kept to draw the new view's undecided points from.
+    void PreviewFrom(const View& before, const Plane& planeBefore);
     // Zooms 15 % a notch of `wheel` (in, for a wheel turned away) about the grid point under the
     // mouse at client (mouseX, mouseY), which stays under it; false where the mouse is not
     // over the picture, the wheel turned less than a notch or the view would meet a limit.
@@ -154,7 +160,7 @@ public:
     // Creates the 512 x 512 picture texture "orbisca".
     kez::RefPtr<kez::Texture> CreateFieldTexture();
     // Recolours the picture from the escape counts, with its white frame and the zoom box.
-    void DrawOrbisca(kez::Texture& texture);
+    void DrawOrbisca(kez::Texture& texture, bool withPreview = true);
     // Whether the picture already shows what DrawOrbisca would draw now: no point's escape
     // state and no part of the zoom box changed since it last drew.
     bool PictureIsCurrent() const;
@@ -191,6 +197,7 @@ public:
     ExplorerSettings explorerSettings;            // "orbisca.ini"
     ColouringMode colouring = ColouringMode::kRange;
     ViewHistory history;                          // the views Backspace goes back to, and forward
+    ZoomPreview preview;                          // V: the picture before a change of view
     std::unique_ptr<ExactView> parameterView;     // the view of the parameter plane J left
     bool showHelp = false;                        // H: the help overlay is shown
     kez::RefPtr<kez::Texture> helpShade;          // the overlay's backing, made when first shown

@@ -89,7 +89,7 @@ std::uint32_t OrbiscaApp::PaletteIndex(std::uint32_t n, std::uint32_t minEscape,
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(index, kPaletteSize - 1));
 }
 
-void OrbiscaApp::DrawOrbisca(kez::Texture& texture) {
+void OrbiscaApp::DrawOrbisca(kez::Texture& texture, bool withPreview) {
     KEZ_PROFILE_SCOPE("DrawOrbisca");
     kez::TextureLock view = texture.BeginDraw();
     CountSummary summary(colouring == ColouringMode::kHistogram);
@@ -99,6 +99,17 @@ void OrbiscaApp::DrawOrbisca(kez::Texture& texture) {
     field.maxEscape = summary.Largest();
     ColourPicture(field.Points(), CountColouring(colouring, field.CurrentPlane().formula, palette.data(), kPaletteSize, summary),
                   view);
+    if (withPreview && preview.Active()) {
+        // The points not yet decided take the picture before the change of view.
+        const std::uint32_t* counts = field.Points().Counts();
+        for (std::int32_t y = 0; y < std::min(view.height, PointField::kSide); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch);
+            for (std::int32_t x = 0; x < std::min(view.width, PointField::kSide); ++x) {
+                const int i = y * PointField::kSide + x;
+                if (!(counts[i] & PointField::kEscaped) && !field.IsSettled(i)) row[x] = preview.At(x, y);
+            }
+        }
+    }
     HorizontalLine(view, 0, 0, view.width - 1, kFrameColour);
     HorizontalLine(view, view.height - 1, 0, view.width - 1, kFrameColour);
     VerticalLine(view, 0, 0, view.height - 1, kFrameColour);

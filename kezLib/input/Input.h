@@ -34,6 +34,7 @@ constexpr int L = 0x26;
 constexpr int LeftShift = 0x2A;
 constexpr int RightShift = 0x36;
 constexpr int C = 0x2E;
+constexpr int V = 0x2F;
 constexpr int LeftAlt = 0x38;
 constexpr int F1 = 0x3B;
 constexpr int RightControl = 0x9D;

@@ -94,7 +94,13 @@ TEST(FastModeTest, TheSettingsFileSkipsWhatItDoesNotKnowAndASaveThatFailsKeepsTh
               "the disk.); it is left as it was.");
     settings.colouring = "histogram";
     EXPECT_TRUE(settings.Save());
-    EXPECT_EQ(testsupport::ReadFile("orbisca.ini"), "fastMode=1\r\ncolouring=histogram\r\npalette=rainbow\r\n");
+    EXPECT_EQ(testsupport::ReadFile("orbisca.ini"), "fastMode=1\r\ncolouring=histogram\r\npalette=rainbow\r\n")
+        << "the zoom preview, off, is left out";
+    settings.zoomPreview = true;
+    EXPECT_TRUE(settings.Save());
+    EXPECT_EQ(testsupport::ReadFile("orbisca.ini"), "fastMode=1\r\ncolouring=histogram\r\npalette=rainbow\r\nzoomPreview=1\r\n");
+    settings.Load();
+    EXPECT_TRUE(settings.zoomPreview);
 }
 
 // c = 0.25 approaches its fixed point only like 1/n: it stays live. c = 0 is a fixed point and

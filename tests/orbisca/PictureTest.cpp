@@ -191,6 +191,78 @@ TEST_F(PictureTest, AFrameIsAskedForOnlyWhereSomethingShownChanged) {
     EXPECT_TRUE(app.FrameChanged()) << "a second after it";
 }
 
+// With the zoom preview on, 120 frames of held Q from the seahorse valley at 1.5 (the virtual
+// clock: 100 passes a frame) leave a picture: no more black than the final view has
+// once settled, plus 5 % of the square (without it all but the frame is black). S saves the
+// counts' picture alone: the borrowed colours are black there.
+TEST_F(PictureTest, TheZoomPreviewKeepsAPictureWhileQIsHeld) {
+    StartWithRainbow(4096);
+    for (std::uint32_t& entry : app.palette) entry |= 0x010101u;  // black only where nothing is drawn
+    auto blackPixels = [this] {
+        TextureLock view = app.fieldTexture->BeginDraw();
+        int black = 0;
+        for (int y = 0; y < PointField::kSide; ++y) {
+            for (int x = 0; x < PointField::kSide; ++x) black += (view.GetPixel(x, y) & 0xFFFFFFu) == 0 ? 1 : 0;
+        }
+        app.fieldTexture->EndDraw();
+        return black;
+    };
+    auto heldQ = [&] {
+        platform::testing::SetVirtualCounter(1000);
+        app.explorerSettings.zoomPreview = true;
+        app.ShowView(ExactView(-0.743643887037158704752191506114774, 0.131825904205311970493132056385139, 1.5));
+        app.SetupFieldForView();
+        app.FrameMove(0.0f);
+        Input::keys[kez::key::Q] = 2;
+        for (int frame = 0; frame < 120; ++frame) app.FrameMove(0.0f);
+        Input::keys[kez::key::Q] = 0;
+        return blackPixels();
+    };
+    const int withPreview = heldQ();
+    const ExactView last = app.CurrentView();
+    {
+        testsupport::TempDirectory directory;
+        const std::string saved = app.SavePicture();
+        ASSERT_FALSE(saved.empty());
+        SDL_Surface* loaded = IMG_Load(saved.c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        int undecided = 0, blackSaved = 0;
+        const std::uint32_t* counts = app.field.Points().Counts();
+        for (int i = 0; i < PointField::kPoints; ++i) {
+            undecided += !(counts[i] & PointField::kEscaped) && !app.field.IsSettled(i) ? 1 : 0;
+            const std::uint32_t pixel = static_cast<const std::uint32_t*>(image->pixels)[(i / 512) * (image->pitch / 4) + i % 512];
+            blackSaved += (pixel & 0xFFFFFFu) == 0 ? 1 : 0;
+        }
+        SDL_FreeSurface(image);
+        EXPECT_GT(undecided, PointField::kPoints / 20) << "points the preview drew";
+        EXPECT_GE(blackSaved, undecided - 4 * 511) << "saved black, as computed (the frame aside)";
+        app.FrameMove(0.0f);
+        EXPECT_LE(blackPixels(), withPreview + undecided / 100) << "shown with the preview again";
+    }
+    // The same view, settled: passes until no point is left or 6,000 steps have run.
+    OrbiscaApp settled;
+    settled.Init(1, nullptr);
+    settled.palette = app.palette;
+    settled.ShowView(last);
+    settled.SetupFieldForView();
+    for (int pass = 0; pass < 6000 / PointStorage::kStepsPerPass && settled.field.activeCount > 0; ++pass) {
+        settled.field.IterateOrbisca();
+    }
+    settled.DrawOrbisca(*settled.fieldTexture);
+    int settledBlack = 0;
+    {
+        TextureLock view = settled.fieldTexture->BeginDraw();
+        for (int y = 0; y < PointField::kSide; ++y) {
+            for (int x = 0; x < PointField::kSide; ++x) settledBlack += (view.GetPixel(x, y) & 0xFFFFFFu) == 0 ? 1 : 0;
+        }
+        settled.fieldTexture->EndDraw();
+    }
+    settled.fieldTexture.reset();
+    EXPECT_LE(withPreview, settledBlack + PointField::kPoints / 20) << "settled " << settledBlack;
+}
+
 TEST_F(PictureTest, AFrameInWhichNothingChangedLeavesThePictureAlone) {
     const std::uint32_t marker = 0x12345678u;
     auto mark = [this, marker] {

@@ -57,6 +57,12 @@ std::string OrbiscaApp::SavePicture() {
     int number = firstFree(1);
     if (number != 0) {
         PngFile png;
+        // Only what the counts give is saved: the zoom preview's borrowed colours are left out
+        // (those points are black, as without the preview), and drawn again after.
+        if (preview.Active()) {
+            DrawOrbisca(*fieldTexture, false);
+            drawnPicture = DrawnPicture{};
+        }
         kez::TextureLock view = fieldTexture->BeginDraw();
         bool written = png.Start(numbered(number), static_cast<std::uint32_t>(view.width),
                                  static_cast<std::uint32_t>(view.height), PictureText());
