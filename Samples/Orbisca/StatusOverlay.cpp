@@ -164,11 +164,10 @@ void OrbiscaApp::Render() {
     if (!message.empty()) draw(height - 34, message, kMessageColour);
     const int helpTop = height - 20;
     draw(helpTop, kHelpLine, kHelpColour);
-    // The hint right of the help line, where the window is wide enough for both.
+    // The hint at its place right of the picture's column, where the window is wide enough.
     const int hintLeft = PictureLayout::kUsualLeft + PointField::kSide + 28;
-    if (std::max(hintLeft, kTextLeft + TextWidth(*font, kHelpLine) + 16) + TextWidth(*font, kHelpHint) <= width) {
-        engine.DrawText(*font, std::max(hintLeft, kTextLeft + TextWidth(*font, kHelpLine) + 16), helpTop, kHelpHint,
-                        kHelpColour, 1.0f);
+    if (hintLeft + TextWidth(*font, kHelpHint) <= width - kTextRightMargin) {
+        engine.DrawText(*font, hintLeft, helpTop, kHelpHint, kHelpColour, 1.0f);
     }
     if (showHelp) DrawHelp(engine, *font);
 }
