@@ -922,7 +922,7 @@ int main(int argc, char** argv) {
          bench::Format(scalarPass / serialPass, 2, "x (") + bench::Format(serialPass / 1000, 0, "us)"), "reported"},
         {"DrawOrbisca on a full field", "<= 1.0 ms", bench::Format(draw / 1e6, 3, " ms"), Verdict(draw / 1e6 <= 1.0)},
         {"  the same just after a zoom with the zoom preview on (every point borrowed)", "reported",
-         bench::Format(drawPreview / 1e6, 3, " ms (+") + bench::Format((drawPreview - draw) / 1e6, 3, " ms a frame)"),
+         bench::Format(drawPreview / 1e6, 3, " ms (a full field without it: ") + bench::Format(draw / 1e6, 3, " ms)"),
          "reported"},
         {"whole frame, finished field, 800x600, software device", "<= 3 ms", bench::Format(frame / 1e6, 3, " ms"),
          Verdict(frame / 1e6 <= 3.0)},
