@@ -75,7 +75,8 @@ public:
     PictureLayout Layout() const;
     // Whether the frame is to be drawn again: the picture was drawn again (points escaped), or a
     // line changed other than by the passes counting on. The iteration count and the probed
-    // point's z alone are drawn once a second (as the frame rate is), so that a view whose
+    // point's z alone are drawn every two seconds (and with the frame rate, which the frame
+    // drivers draw when it changes, each second on a real clock), so that a view whose
     // remaining points iterate on without escaping costs no drawing; input has the frame drawn
     // anyway.
     bool FrameChanged() override;

@@ -183,5 +183,8 @@ bool OrbiscaApp::FrameChanged() {
     if (pictureRedrawn) return true;
     const ShownLines now = Shown();
     if (now.steady != rendered.steady) return true;
-    return now.counting != rendered.counting && Clock::Ticks() - renderedAt >= Clock::TicksPerSec();
+    // Every two seconds: the frame rate shown changes each second on a real clock and has the
+    // frame drawn anyway, which brings the count along; a separate frame for the count would
+    // double the drawing of a view where nothing else changes.
+    return now.counting != rendered.counting && Clock::Ticks() - renderedAt >= 2 * Clock::TicksPerSec();
 }

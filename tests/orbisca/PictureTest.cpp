@@ -150,7 +150,7 @@ TEST_F(PictureTest, TheProbeShowsOnlyOverThePicture) {
 // pixel that the picture never holds (alpha 0x12) shows whether it was redrawn.
 // A frame is drawn again only where it would show something new: points escaped (the picture
 // was drawn again) or a line changed other than by the passes counting on (the iteration count,
-// the probed point's z), which alone asks for a frame once a second.
+// the probed point's z), which alone asks for a frame every two seconds.
 TEST_F(PictureTest, AFrameIsAskedForOnlyWhereSomethingShownChanged) {
     constexpr std::uint64_t kSecond = 10000000;
     std::uint64_t now = 5 * kSecond;
@@ -181,14 +181,14 @@ TEST_F(PictureTest, AFrameIsAskedForOnlyWhereSomethingShownChanged) {
     ASSERT_GT(app.field.convergingCount, 0);
     render();
     const std::int64_t iterations = app.field.iterationCount;
-    now += kSecond / 2;
+    now += kSecond * 3 / 2;
     platform::testing::SetVirtualCounter(now);
     app.FrameMove(0.0f);
     ASSERT_GT(app.field.iterationCount, iterations);
-    EXPECT_FALSE(app.FrameChanged()) << "half a second after the last frame drawn";
+    EXPECT_FALSE(app.FrameChanged()) << "1.5 seconds after the last frame drawn";
     now += kSecond / 2;
     platform::testing::SetVirtualCounter(now);
-    EXPECT_TRUE(app.FrameChanged()) << "a second after it";
+    EXPECT_TRUE(app.FrameChanged()) << "two seconds after it";
 }
 
 // With the zoom preview on, 120 frames of held Q from the seahorse valley at 1.5 (the virtual
