@@ -106,31 +106,19 @@ View OrbiscaApp::CurrentView() const {
     return DoublesShowView() ? view : ExactView(centreX, centreY, halfExtentY);
 }
 
-bool OrbiscaApp::GoBack() {
-    View earlier;
+bool OrbiscaApp::ShowFromHistory(HistoryStep step) {
+    View shown;
     Plane plane;
-    if (!history.Back(CurrentView(), field.CurrentPlane(), earlier, plane)) return false;
-    ShowFromHistory(earlier, plane);
-    return true;
-}
-
-bool OrbiscaApp::GoForward() {
-    View later;
-    Plane plane;
-    if (!history.Forward(CurrentView(), field.CurrentPlane(), later, plane)) return false;
-    ShowFromHistory(later, plane);
-    return true;
-}
-
-void OrbiscaApp::ShowFromHistory(const View& shown, const Plane& plane) {
+    if (!(history.*step)(CurrentView(), field.CurrentPlane(), shown, plane)) return false;
     if (plane != field.CurrentPlane()) {
         // Across J: the parameter plane's view is the one J would return to.
         if (!plane.julia) parameterView.reset();
         ShowPlane(plane, shown);
-        return;
+        return true;
     }
     ShowView(shown);
     SetupFieldForView();
+    return true;
 }
 
 bool OrbiscaApp::WheelZoom(std::int32_t mouseX, std::int32_t mouseY, std::int32_t wheel) {

@@ -23,8 +23,9 @@ void OrbiscaApp::Navigate() {
     const Plane planeBefore = field.CurrentPlane();
     const bool shift = Input::IsKeyDown(kez::key::LeftShift) || Input::IsKeyDown(kez::key::RightShift);
     const bool control = Input::IsKeyDown(kez::key::LeftControl) || Input::IsKeyDown(kez::key::RightControl);
-    if ((Input::IsKeyPressed(kez::key::Back) && !shift && GoBack()) ||
-        (((Input::IsKeyPressed(kez::key::Back) && shift) || (Input::IsKeyPressed(kez::key::Y) && control)) && GoForward())) {
+    const bool back = Input::IsKeyPressed(kez::key::Back) && !shift;
+    const bool forward = (Input::IsKeyPressed(kez::key::Back) && shift) || (Input::IsKeyPressed(kez::key::Y) && control);
+    if ((back && ShowFromHistory(&ViewHistory::Back)) || (forward && ShowFromHistory(&ViewHistory::Forward))) {
         PreviewFrom(before, planeBefore);
         return;
     }

@@ -19,6 +19,8 @@ void ViewHistory::Note(const View& before, const Plane& plane, Change change, st
 
 bool ViewHistory::Move(std::deque<Place>& from, std::deque<Place>& to, const View& current, const Plane& currentPlane,
                        View& view, Plane& plane) {
+    running = Change::kNone;
+    wheelRunning = false;
     if (from.empty()) return false;
     view = from.back().view;
     plane = from.back().plane;
@@ -29,13 +31,9 @@ bool ViewHistory::Move(std::deque<Place>& from, std::deque<Place>& to, const Vie
 }
 
 bool ViewHistory::Back(const View& current, const Plane& currentPlane, View& view, Plane& plane) {
-    running = Change::kNone;
-    wheelRunning = false;
     return Move(earlier, later, current, currentPlane, view, plane);
 }
 
 bool ViewHistory::Forward(const View& current, const Plane& currentPlane, View& view, Plane& plane) {
-    running = Change::kNone;
-    wheelRunning = false;
     return Move(later, earlier, current, currentPlane, view, plane);
 }

@@ -43,9 +43,10 @@ private:
         View view;
         Plane plane;
     };
-    // Moves the view of `from`'s newest place out, keeping `current` in `to`.
-    static bool Move(std::deque<Place>& from, std::deque<Place>& to, const View& current, const Plane& currentPlane,
-                     View& view, Plane& plane);
+    // Moves the view of `from`'s newest place out, keeping `current` in `to`; a run of changes
+    // ends there.
+    bool Move(std::deque<Place>& from, std::deque<Place>& to, const View& current, const Plane& currentPlane,
+              View& view, Plane& plane);
     std::deque<Place> earlier, later;
     Change running = Change::kNone;
     bool wheelRunning = false;  // the last change was a wheel notch, at lastWheel
