@@ -132,12 +132,10 @@ public:
     // Rebuilds the field over the current view: directly where doubles resolve it, otherwise as
     // differences from a reference (the current one where it serves).
     void SetupFieldForView();
-    // Shows the view before the last step of the history; false when there is none.
-    bool GoBack();
-    // Shows the view last gone back from; false when there is none.
-    bool GoForward();
-    // Shows a view of the history in its plane.
-    void ShowFromHistory(const View& shown, const Plane& plane);
+    // Shows the view that `step` (ViewHistory::Back or ::Forward) takes from the history, in its
+    // plane; false when there is none that way.
+    using HistoryStep = bool (ViewHistory::*)(const View&, const Plane&, View&, Plane&);
+    bool ShowFromHistory(HistoryStep step);
     // V: the zoom preview on or off (kept in orbisca.ini).
     void ToggleZoomPreview();
     // After a frame's navigation: with the zoom preview on and the view changed within its plane,
@@ -227,6 +225,7 @@ private:
     // What the last frame drawn showed, and when; whether the picture was drawn again since.
     ShownLines rendered;
     std::uint32_t renderedAt = 0;
+    std::uint32_t linesCheckedAt = 0;  // when FrameChanged last made the lines
     bool pictureRedrawn = true;
 
     // Whether a view is inside the plane's edge (every number of it finite) and no finer than

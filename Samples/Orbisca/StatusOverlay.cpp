@@ -181,10 +181,16 @@ OrbiscaApp::ShownLines OrbiscaApp::Shown() const {
 
 bool OrbiscaApp::FrameChanged() {
     if (pictureRedrawn) return true;
+    // Without a new picture or input the lines change only now and then (a message running out,
+    // a save finishing, the counts going on): they are looked at ten times a second, since making
+    // them every frame would cost a finished view more than its passes do.
+    const std::uint32_t ticks = Clock::Ticks();
+    if (ticks - linesCheckedAt < Clock::TicksPerSec() / 10) return false;
+    linesCheckedAt = ticks;
     const ShownLines now = Shown();
     if (now.steady != rendered.steady) return true;
     // Every two seconds: the frame rate shown changes each second on a real clock and has the
     // frame drawn anyway, which brings the count along; a separate frame for the count would
     // double the drawing of a view where nothing else changes.
-    return now.counting != rendered.counting && Clock::Ticks() - renderedAt >= 2 * Clock::TicksPerSec();
+    return now.counting != rendered.counting && ticks - renderedAt >= 2 * Clock::TicksPerSec();
 }

@@ -104,6 +104,7 @@ HRESULT Device::ApplyPresentation(D3DPRESENT_PARAMETERS* parameters) {
     SDL_SetRenderTarget(context->renderer, target);
     SDL_SetRenderDrawColor(context->renderer, 0, 0, 0, 255);
     SDL_RenderClear(context->renderer);
+    backBufferShown = false;
     presentation = *parameters;
     return D3D_OK;
 }
@@ -125,6 +126,13 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     if (platform::FaultActive(Fault::Present)) return D3DERR_DEVICELOST;
+    // Presenting again what the window already shows changes nothing on screen, and the copy is
+    // a software renderer's costliest step; the frame's time passes all the same.
+    if (backBufferShown) {
+        win32::AdvanceVirtualCounter();
+        return D3D_OK;
+    }
+    backBufferShown = true;
     SDL_Renderer* renderer = context->renderer;
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -139,6 +147,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
 HRESULT Device::BeginScene() {
     if (inScene) return D3DERR_INVALIDCALL;
     inScene = true;
+    backBufferShown = false;
     return D3D_OK;
 }
 
@@ -152,6 +161,7 @@ HRESULT Device::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR colo
     if (platform::FaultActive(Fault::Clear)) return D3DERR_INVALIDCALL;
     if ((count == 0) != (rects == nullptr)) return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_TARGET) == 0) return D3D_OK;
+    backBufferShown = false;
     SDL_Color c = ColourOf(colour);
     SDL_SetRenderDrawBlendMode(context->renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(context->renderer, c.r, c.g, c.b, c.a);
@@ -277,6 +287,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     const UINT vertexCount = type == D3DPT_TRIANGLESTRIP ? primitiveCount + 2 : primitiveCount * 3;
     const std::uint64_t end = streamOffset + static_cast<std::uint64_t>(startVertex + vertexCount) * streamStride;
     if (end > buffer->Size()) return D3DERR_INVALIDCALL;
+    backBufferShown = false;
 
     // Stage 0 decides what the texture and the diffuse colour contribute.
     TextureImpl* sampled = colourOp == D3DTOP_DISABLE ? nullptr : dynamic_cast<TextureImpl*>(texture);

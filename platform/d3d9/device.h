@@ -48,6 +48,8 @@ private:
     D3DPRESENT_PARAMETERS presentation{};
     D3DMATRIX projection{};
     bool inScene = false;
+    // The window shows the back buffer as it is: nothing was drawn into it since its present.
+    bool backBufferShown = false;
     bool alphaBlend = false;
     DWORD sourceBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO;
     DWORD colourOp = D3DTOP_MODULATE, colourArg1 = D3DTA_TEXTURE, colourArg2 = D3DTA_DIFFUSE;

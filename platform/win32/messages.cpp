@@ -148,14 +148,12 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
         return Queue().empty() ? WAIT_TIMEOUT : WAIT_OBJECT_0;
     }
     if (!Queue().empty()) return WAIT_OBJECT_0;
-    // Headless there is no input to wait for (scripted input comes at a turn's start), and SDL's
-    // wait would poll the offscreen driver every millisecond.
-    if (platform::Headless()) {
-        SDL_Delay(milliseconds);
-        return WAIT_TIMEOUT;
-    }
-    // The event stays queued for the next PeekMessageA.
-    return SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)) == 1 ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    // A plain sleep: input that comes meanwhile waits for the next turn, at most the time asked
+    // for. Waiting on the display instead (SDL_WaitEventTimeout) asks the X server for events
+    // again and again, which costs an idle frame more than the rest of its turn; headless there
+    // is no input to wait for at all.
+    SDL_Delay(milliseconds);
+    return WAIT_TIMEOUT;
 }
 
 }  // namespace win32

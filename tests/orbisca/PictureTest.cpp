@@ -169,6 +169,8 @@ TEST_F(PictureTest, AFrameIsAskedForOnlyWhereSomethingShownChanged) {
     app.FrameMove(0.0f);
     EXPECT_FALSE(app.FrameChanged()) << "nothing left to iterate";
     app.showHelp = true;
+    now += kSecond / 10;  // the lines are looked at ten times a second
+    platform::testing::SetVirtualCounter(now);
     EXPECT_TRUE(app.FrameChanged()) << "the help overlay";
     render();
     app.showHelp = false;
