@@ -44,7 +44,7 @@ std::int64_t TiledRender::SettledPassCount(const std::set<std::int64_t>& escapeP
     }
 }
 
-std::uint32_t TiledRender::PassesAtOnce(std::int64_t passes, std::int64_t least, const TileRun& run) const {
+std::uint32_t TiledRender::PassesAtOnce(std::int64_t passes, std::int64_t least, const TileRun& run) {
     if (!deep) return 1;
     // Never past the passes asked for, nor past where the settling rule could end the tile (its
     // last escape L ends it at 2L + 1 at the earliest: an escape within the batch only moves that
@@ -54,7 +54,7 @@ std::uint32_t TiledRender::PassesAtOnce(std::int64_t passes, std::int64_t least,
     std::int64_t batch = passes != 0 ? passes - run.passes : std::max(least, 2 * lastEscape + 1) - run.passes;
     batch = std::min({batch, std::max<std::int64_t>(run.passes, 1),
                       std::int64_t{PointField::kCountMask} - field.iterationCount / PointStorage::kStepsPerPass});
-    return static_cast<std::uint32_t>(std::max<std::int64_t>(batch, 1));
+    return pacing.Next(static_cast<std::uint32_t>(std::max<std::int64_t>(batch, 1)), field.activeCount, kNoTimeLimit);
 }
 
 bool TiledRender::RunTile(int k, std::int64_t passes, TileRun& run,
@@ -99,8 +99,7 @@ bool TiledRender::RunTile(int k, std::int64_t passes, TileRun& run,
                         : run.passes >= least && run.passes - lastEscape > run.passes / 2) {
             break;
         }
-        const std::uint32_t batch =
-            deep ? pacing.Next(PassesAtOnce(passes, least, run), field.activeCount, kNoTimeLimit) : 1;
+        const std::uint32_t batch = PassesAtOnce(passes, least, run);
         if (const std::size_t needed = field.DeepReferenceNeeded(batch)) {
             field.DeepReference()->Extend(needed);
             continue;

@@ -57,12 +57,13 @@ public:
     // Decided for the whole picture, so that the tiling never shows.
     static std::int64_t SettledPassCount(const std::set<std::int64_t>& escapePasses);
     static constexpr std::int64_t kLeastPasses = 1000;
-    // An export's calls have no frame to fit in.
-    static constexpr double kNoTimeLimit = 1e300;
 
 private:
-    // How many passes the next call of a tile runs at once (deep tiles only; see RunTile).
-    std::uint32_t PassesAtOnce(std::int64_t passes, std::int64_t least, const TileRun& run) const;
+    // An export's calls have no frame to fit in.
+    static constexpr double kNoTimeLimit = 1e300;
+    // How many passes the next call of a tile runs at once: one for a direct tile; for a deep
+    // one as many as may run (see RunTile) or single passes, whichever the pacing finds cheaper.
+    std::uint32_t PassesAtOnce(std::int64_t passes, std::int64_t least, const TileRun& run);
 
     int width, height, tileSide, tilesAcross, tilesDown;
     ExactView view;  // with the half-extent of the field's grid spacing (512 spacings across)
