@@ -623,32 +623,46 @@ double DeepRenderSeconds(const char* program, const DeepRender& render) {
     return seconds;
 }
 
-// Inside a minibrot seen whole, left for 600 frames' passes: the share of the points not escaped
-// that settled, and the passes they took.
+// Inside a minibrot seen whole, left for 600 frames' passes: the share of its inside points that
+// settled by then, and the passes that took. The points inside are those not escaped after
+// `escapedBy` steps, past the view's last escape (after 600 frames some points outside are still
+// on their way out), and off the real axis: the grid's row on it lies in the set, but outside the
+// minibrot on its boundary (chaotic orbits, attracted to no cycle), so none of it is interior.
 struct SettlingFigure {
     double settledShare;
     std::int64_t passes;
 };
-SettlingFigure DeepSettling(const char* re, const char* half) {
+SettlingFigure DeepSettling(const char* re, const char* half, std::int64_t escapedBy) {
     ExactView view;
     std::string error;
     ExactView::FromText(re, "0", half, view, error);
     PointField field;
     std::shared_ptr<ReferenceOrbit> reference;
     SetupDeepFieldOver(field, view, reference);
-    const std::int64_t passes = 600 * OrbiscaApp::kMaxPassesPerFrame;
-    while (field.iterationCount / PointStorage::kStepsPerPass < passes && field.activeCount > 0) {
-        const std::int64_t ran = field.iterationCount / PointStorage::kStepsPerPass;
-        const auto batch = static_cast<std::uint32_t>(std::min(passes - ran, std::max<std::int64_t>(ran, 1)));
-        if (const std::size_t needed = field.DeepReferenceNeeded(batch)) {
-            field.DeepReference()->Extend(needed);
-        } else {
-            field.IterateDeepPasses(batch);
+    auto runTo = [&field](std::int64_t passes) {
+        while (field.iterationCount / PointStorage::kStepsPerPass < passes && field.activeCount > 0) {
+            const std::int64_t ran = field.iterationCount / PointStorage::kStepsPerPass;
+            const auto batch = static_cast<std::uint32_t>(std::min(passes - ran, std::max<std::int64_t>(ran, 1)));
+            if (const std::size_t needed = field.DeepReferenceNeeded(batch)) {
+                field.DeepReference()->Extend(needed);
+            } else {
+                field.IterateDeepPasses(batch);
+            }
         }
+    };
+    auto offTheAxis = [&field](int i) { return field.Points().CIm(i) != 0.0; };
+    runTo(600 * OrbiscaApp::kMaxPassesPerFrame);
+    const std::int64_t passes = field.iterationCount / PointStorage::kStepsPerPass;
+    std::vector<bool> settledBy600Frames(PointField::kPoints);
+    for (int i = 0; i < PointField::kPoints; ++i) settledBy600Frames[static_cast<std::size_t>(i)] = field.IsSettled(i);
+    runTo(escapedBy / PointStorage::kStepsPerPass + 1);
+    int inside = 0, settled = 0;
+    for (int i = 0; i < PointField::kPoints; ++i) {
+        if ((field.Points().Count(i) & PointField::kEscaped) || !offTheAxis(i)) continue;
+        inside += 1;
+        settled += settledBy600Frames[static_cast<std::size_t>(i)] ? 1 : 0;
     }
-    const int inside = field.settledCount + field.activeCount;
-    return {inside > 0 ? static_cast<double>(field.settledCount) / inside : 0.0,
-            field.iterationCount / PointStorage::kStepsPerPass};
+    return {inside > 0 ? static_cast<double>(settled) / inside : 0.0, passes};
 }
 
 ExportFigures ExportRuns() {
@@ -850,8 +864,9 @@ int main(int argc, char** argv) {
         deepRenderSeconds.emplace_back(DeepRenderSeconds(ORBISCA_PROGRAM, render),
                                        compared != nullptr ? DeepRenderSeconds(compared, render) : -1.0);
     }
-    const SettlingFigure settling20 = DeepSettling("-1.99990000551853827867722495218047294", "3e-16");
-    const SettlingFigure settling658 = DeepSettling(kPeriod658Minibrot, "1e-100");
+    // Past each view's last escape: 600,000 steps; the period-658 view's last is at 492,963.
+    const SettlingFigure settling20 = DeepSettling("-1.99990000551853827867722495218047294", "3e-16", 600000);
+    const SettlingFigure settling658 = DeepSettling(kPeriod658Minibrot, "1e-100", 600000);
     std::vector<double> aloneSeconds, busySeconds;
     for (int run = 0; run < 3; ++run) {
         aloneSeconds.push_back(RunProgram(600).seconds);
@@ -1032,7 +1047,7 @@ int main(int argc, char** argv) {
                                         : " vs " + bench::Format(before, 2, " s: ") + bench::Format(before / after, 1, "x less")),
                         before < 0 ? std::string("reported") : Verdict(before / after >= render.fewerTimes)});
     }
-    rows.push_back({"deep view at a nucleus, 600 frames' passes: period-20 minibrot at 3e-16, not escaped that settled",
+    rows.push_back({"deep view at a nucleus, 600 frames' passes: period-20 minibrot at 3e-16, inside points settled",
                     ">= 99 %", bench::Format(100 * settling20.settledShare, 1, " %"),
                     Verdict(settling20.settledShare >= 0.99)});
     rows.push_back({"  the same, period-658 minibrot at 1e-100", ">= 99 %",
