@@ -1,6 +1,7 @@
 // The zoom preview's resampling.
 #include "ZoomPreview.h"
 
+#include <algorithm>
 #include <cmath>
 
 void ZoomPreview::Start(const kez::TextureLock& shown, const ExactView& from, const ExactView& to) {
@@ -28,5 +29,8 @@ void ZoomPreview::Start(const kez::TextureLock& shown, const ExactView& from, co
 std::uint32_t ZoomPreview::At(int x, int y) const {
     const double oldX = std::floor(offsetX + x * scale + 0.5), oldY = std::floor(offsetY + y * scale + 0.5);
     if (!(oldX >= 0 && oldX < width && oldY >= 0 && oldY < height)) return kOutside;
-    return source[static_cast<std::size_t>(oldY) * static_cast<std::size_t>(width) + static_cast<std::size_t>(oldX)];
+    // The old picture's one-pixel frame is no part of its view: a point that falls on it takes
+    // the pixel beside it, inside.
+    const auto inside = [](double at, int size) { return static_cast<std::size_t>(std::clamp(at, 1.0, size - 2.0)); };
+    return source[inside(oldY, height) * static_cast<std::size_t>(width) + inside(oldX, width)];
 }

@@ -17,7 +17,7 @@ public:
     void Stop() { active = false; }
     bool Active() const { return active; }
     // The colour of grid pixel (x, y) of the view it was started for: the old picture's pixel
-    // at that place, black where the old picture did not reach.
+    // at that place (inside its frame), black where the old picture did not reach.
     std::uint32_t At(int x, int y) const;
 
 private:

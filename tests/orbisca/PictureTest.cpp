@@ -265,6 +265,33 @@ TEST_F(PictureTest, TheZoomPreviewKeepsAPictureWhileQIsHeld) {
     EXPECT_LE(withPreview, settledBlack + PointField::kPoints / 20) << "settled " << settledBlack;
 }
 
+// Zoomed out to twice the size, the old picture fills the middle of the new one: its white frame
+// lines are no part of it, and never show as a square among the undecided points.
+TEST(ZoomPreviewTest, TheOldPicturesFrameIsNotCarriedIntoTheNewView) {
+    constexpr std::uint32_t kInside = 0xFF336699u, kFrame = 0xFFFFFFFFu, kOutside = 0xFF000000u;
+    std::vector<std::uint32_t> pixels(PointField::kPoints, kInside);
+    TextureLock shown;
+    shown.pixels = reinterpret_cast<std::uint8_t*>(pixels.data());
+    shown.width = shown.height = PointField::kSide;
+    shown.pitch = PointField::kSide * 4;
+    for (int k = 0; k < PointField::kSide; ++k) {
+        for (const auto& [x, y] : {std::pair{k, 0}, {k, PointField::kSide - 1}, {0, k}, {PointField::kSide - 1, k}}) {
+            shown.SetPixel(x, y, kFrame);
+        }
+    }
+    ZoomPreview preview;
+    preview.Start(shown, ExactView(0.25, -0.5, 1.0), ExactView(0.25, -0.5, 2.0));
+    int inside = 0;
+    for (int y = 0; y < PointField::kSide; ++y) {
+        for (int x = 0; x < PointField::kSide; ++x) {
+            const std::uint32_t colour = preview.At(x, y);
+            ASSERT_TRUE(colour == kInside || colour == kOutside) << std::hex << colour << " at " << std::dec << x << "," << y;
+            inside += colour == kInside ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(inside, PointField::kPoints / 4) << "the old picture covers the middle quarter";
+}
+
 TEST_F(PictureTest, AFrameInWhichNothingChangedLeavesThePictureAlone) {
     const std::uint32_t marker = 0x12345678u;
     auto mark = [this, marker] {
