@@ -107,7 +107,7 @@ void AppSkipRender() {
         state.presentPending = false;
         return;
     }
-    // About a frame at 60 frames a second; input ends the wait at once.
+    // About a frame at 60 frames a second (on Windows input ends the wait at once).
     constexpr win32::DWORD kFrameMilliseconds = 16;
     win32::MsgWaitForMultipleObjects(0, nullptr, win32::FALSE, kFrameMilliseconds, win32::QS_ALLINPUT);
 }

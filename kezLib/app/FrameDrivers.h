@@ -30,7 +30,7 @@ void AppRender();
 // display is shown (or was hidden), the frame rate shown changed, or the application's frame did.
 bool AppFrameMustBeDrawn();
 // For a frame that is not drawn: presents the last frame drawn where that is still due, else
-// waits up to a frame's time for input (the window keeps its picture meanwhile).
+// waits a frame's time for input (the window keeps its picture meanwhile).
 void AppSkipRender();
 // Asks for the next frame to be drawn (the window was exposed, resized or activated).
 void AppRequestRedraw();

@@ -1,6 +1,7 @@
 // The program's entry: start-up, the message-pumping main loop that runs one frame per idle
-// turn while the window is active (drawn only where it would show something new), and shutdown; an escaping std::exception ends it with -1
-// after the same releases as a normal shutdown.
+// turn while the window is active (drawn only where it would show something new), and
+// shutdown; an escaping std::exception ends it with -1 after the same releases as a normal
+// shutdown.
 #include "app/AppGlobals.h"
 #include "app/AppLifecycle.h"
 #include "app/FrameDrivers.h"

@@ -201,9 +201,10 @@ void PostQuitMessage(int exitCode);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Waits the given milliseconds.
 void Sleep(DWORD milliseconds);
-// Waits until input arrives for the process or the milliseconds pass (no handles: `count` must be
-// 0): WAIT_OBJECT_0 + count for input, WAIT_TIMEOUT for time. On the virtual clock the wait is a
-// frame's time and ends at once.
+// Waits for input to the process (no handles: `count` must be 0): WAIT_OBJECT_0 + count where
+// messages are queued, else WAIT_TIMEOUT after the milliseconds. Unlike Windows the stand-in
+// sleeps them out (input that comes meanwhile is there at the next call); on the virtual clock
+// the wait is a frame's time and ends at once.
 constexpr DWORD QS_ALLINPUT = 0x04FF;
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;

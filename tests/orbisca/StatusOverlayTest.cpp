@@ -10,13 +10,19 @@
 
 namespace {
 
-class StatusOverlayTest : public EngineFixture {};
+class StatusOverlayTest : public EngineFixture {
+protected:
+    // The engine, with a system font of solid 8-pixel-wide cells `cellHeight` high.
+    void StartWithSolidFont(int cellHeight) {
+        Engine().Init();
+        MakeTexture("sheet", 128, 192, [](int, int) { return 0xFFFFFFFFu; });
+        kez::RefPtr<kez::Font> font = MakeFont("sheet", "cellWidth=8;cellHeight=" + std::to_string(cellHeight), "systemFont");
+        kez::ResourceManager::Instance().Track(kez::RefPtr<kez::Resource>(font.get()));
+    }
+};
 
 TEST_F(StatusOverlayTest, TheHelpLineFollowsTheBackBufferHeight) {
-    Engine().Init();
-    MakeTexture("sheet", 128, 192, [](int, int) { return 0xFFFFFFFFu; });
-    kez::RefPtr<kez::Font> font = MakeFont("sheet", "cellWidth=8;cellHeight=12", "systemFont");
-    kez::ResourceManager::Instance().Track(kez::RefPtr<kez::Resource>(font.get()));
+    StartWithSolidFont(12);
     OrbiscaApp app;
     app.Init(1, nullptr);
     for (const int height : {600, 500}) {
@@ -78,10 +84,7 @@ TEST(PictureLayoutTest, ThePictureFitsEveryBackBuffer) {
 // At every size the lines stay inside the back buffer (shortened in the middle where too long)
 // and off the picture; the message has its own line between the picture and the help line.
 TEST_F(StatusOverlayTest, EveryLineFitsAndStaysOffThePicture) {
-    Engine().Init();
-    MakeTexture("sheet", 128, 192, [](int, int) { return 0xFFFFFFFFu; });
-    kez::RefPtr<kez::Font> font = MakeFont("sheet", "cellWidth=8;cellHeight=8", "systemFont");
-    kez::ResourceManager::Instance().Track(kez::RefPtr<kez::Resource>(font.get()));
+    StartWithSolidFont(8);
     OrbiscaApp app;
     app.Init(1, nullptr);
     // A long status line: a deep view's centre and the tags of the settings.
