@@ -626,8 +626,7 @@ double DeepRenderSeconds(const char* program, const DeepRender& render) {
 // Inside a minibrot seen whole, left for 600 frames' passes: the share of its inside points that
 // settled by then, and the passes that took. The points inside are those not escaped after
 // `escapedBy` steps, past the view's last escape (after 600 frames some points outside are still
-// on their way out), and off the real axis: the grid's row on it lies in the set, but outside the
-// minibrot on its boundary (chaotic orbits, attracted to no cycle), so none of it is interior.
+// on their way out).
 struct SettlingFigure {
     double settledShare;
     std::int64_t passes;
@@ -650,7 +649,6 @@ SettlingFigure DeepSettling(const char* re, const char* half, std::int64_t escap
             }
         }
     };
-    auto offTheAxis = [&field](int i) { return field.Points().CIm(i) != 0.0; };
     runTo(600 * OrbiscaApp::kMaxPassesPerFrame);
     const std::int64_t passes = field.iterationCount / PointStorage::kStepsPerPass;
     std::vector<bool> settledBy600Frames(PointField::kPoints);
@@ -658,7 +656,7 @@ SettlingFigure DeepSettling(const char* re, const char* half, std::int64_t escap
     runTo(escapedBy / PointStorage::kStepsPerPass + 1);
     int inside = 0, settled = 0;
     for (int i = 0; i < PointField::kPoints; ++i) {
-        if ((field.Points().Count(i) & PointField::kEscaped) || !offTheAxis(i)) continue;
+        if (field.Points().Count(i) & PointField::kEscaped) continue;
         inside += 1;
         settled += settledBy600Frames[static_cast<std::size_t>(i)] ? 1 : 0;
     }

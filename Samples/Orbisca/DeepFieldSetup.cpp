@@ -3,10 +3,46 @@
 
 #include "kernels/perturbation/Nucleus.h"
 
+#include <algorithm>
+
 bool ReferenceServes(const ReferenceOrbit* reference, const ExactView& view, const Plane& plane) {
     return reference != nullptr && reference->OrbitPlane() == plane && reference->Precision() >= view.WorkingPrecision() &&
            (reference->Extended() || !view.NeedsExtendedExponent()) &&
            view.DistanceInHalfExtents(reference->PointRe(), reference->PointIm()) <= kReferenceReach;
+}
+
+namespace {
+
+// The first of positions first + 0 .. first + 511 whose coordinate (a column's real part, a row's
+// imaginary one) compares with `value` as `at` (>= 0 or > 0) asks; 512 where none does. The
+// coordinate grows with the position.
+template <class Compare>
+int FirstGridPosition(const ExactView& view, double first, bool imaginary, double value, Compare at) {
+    int low = 0, high = ExactView::kSide;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (at(view.CompareGridCoordinate(first + middle, imaginary, value))) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+}  // namespace
+
+GridRun GridPointsInSet(const ExactView& view, const Plane& plane, double firstColumn, double firstRow) {
+    GridRun run;
+    if (!plane.IsDefault()) return run;
+    auto atOrAbove = [](int sign) { return sign >= 0; };
+    auto above = [](int sign) { return sign > 0; };
+    const int row = FirstGridPosition(view, firstRow, true, 0.0, atOrAbove);
+    if (row == ExactView::kSide || view.CompareGridCoordinate(firstRow + row, true, 0.0) != 0) return run;
+    run.row = row;
+    run.begin = FirstGridPosition(view, firstColumn, false, -2.0, above);
+    run.end = std::max(run.begin, FirstGridPosition(view, firstColumn, false, 0.25, above));
+    return run;
 }
 
 void SetupDeepFieldOver(PointField& field, const ExactView& view, std::shared_ptr<ReferenceOrbit>& reference,
@@ -40,5 +76,6 @@ void SetupDeepFieldOver(PointField& field, const ExactView& view, std::shared_pt
     deepView.spacing = view.HalfExtentExp() * (2.0 / PointField::kSide);
     view.OffsetOfGridPoint(firstColumn, firstRow, reference->PointRe(), reference->PointIm(), deepView.leftOffset,
                            deepView.topOffset);
+    deepView.inSet = GridPointsInSet(view, field.CurrentPlane(), firstColumn, firstRow);
     field.SetupDeepField(deepView);
 }

@@ -19,6 +19,14 @@ bool ReferenceServes(const ReferenceOrbit* reference, const ExactView& view, con
 // The longest period looked for (unless the caller says): the search costs as many steps in MPFR.
 constexpr std::uint32_t kLongestNucleusPeriod = 20000;
 
+// The grid points, of a field whose grid point (0, 0) is the view's grid point (firstColumn,
+// firstRow), that never escape and so need no iterating: in the parameter plane of z^2 + c, the
+// row exactly on the real axis, its points with c in (-2, 1/4]. There the orbit of 0 stays real and
+// within (-2, 2) for ever (in [c, c^2 + c] for c <= 0, below 1/2 above), though most of these
+// points are drawn into no cycle and would neither escape nor settle. The tip c = -2 itself
+// reaches |z| = 2 and counts as escaped. None in other planes.
+GridRun GridPointsInSet(const ExactView& view, const Plane& plane, double firstColumn, double firstRow);
+
 // Where a new reference is taken: at a nucleus within the view where there is one (the default),
 // or at the view's centre.
 enum class ReferencePoint { kNucleus, kCentre };

@@ -213,6 +213,20 @@ void ExactView::OffsetOfGridPoint(double column, double row, mpfr_srcptr otherRe
     offsetIm = offset(im, otherIm, row);
 }
 
+int ExactView::CompareGridCoordinate(double position, bool imaginary, double value) const {
+    // The step from the centre: a 53-bit half-extent times a multiple of 1/2 below 2^12, exact.
+    Scratch step(kHalfExtentBits + 32);
+    Spacing(step.value);
+    mpfr_mul_d(step.value, step.value, position - kSide / 2, MPFR_RNDN);
+    // centre + step - value has the sign of centre - (value - step); that difference is taken
+    // with bits from the larger exponent down to the step's last one, so it too is exact.
+    const long high = std::max(ExponentOf(step.value), value == 0 ? ExponentOf(step.value) : std::ilogb(value) + 1L);
+    const long low = ExponentOf(step.value) - static_cast<long>(mpfr_get_prec(step.value));
+    Scratch target(mpfr_zero_p(step.value) ? kHalfExtentBits : static_cast<mpfr_prec_t>(high - low + 2));
+    mpfr_d_sub(target.value, value, step.value, MPFR_RNDN);
+    return mpfr_cmp(imaginary ? im : re, target.value);
+}
+
 double ExactView::DistanceInHalfExtents(mpfr_srcptr otherRe, mpfr_srcptr otherIm) const {
     Scratch difference(std::max({mpfr_get_prec(re), mpfr_get_prec(im), mpfr_get_prec(otherRe), mpfr_get_prec(otherIm)}));
     double distance = 0;

@@ -72,6 +72,9 @@ public:
     // The grid point at (column, row) minus (re, im), as FloatExp.
     void OffsetOfGridPoint(double column, double row, mpfr_srcptr re, mpfr_srcptr im, FloatExp& offsetRe,
                            FloatExp& offsetIm) const;
+    // The sign of the grid point's real part at `position` (a column), or of its imaginary part
+    // (a row), minus `value`: exactly, at any depth.
+    int CompareGridCoordinate(double position, bool imaginary, double value) const;
     // The distance of the centre from (re, im) in half-extents, the larger of the two axes.
     double DistanceInHalfExtents(mpfr_srcptr re, mpfr_srcptr im) const;
 

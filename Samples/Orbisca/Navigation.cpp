@@ -179,7 +179,7 @@ void OrbiscaApp::ShiftView(int dx, int dy) {
         FloatExp left, top;
         const ReferenceOrbit& orbit = *field.DeepReference();
         view.OffsetOfGridPoint(0, 0, orbit.PointRe(), orbit.PointIm(), left, top);
-        field.ShiftDeepPoints(dx, dy, left, top);
+        field.ShiftDeepPoints(dx, dy, left, top, GridPointsInSet(view, field.CurrentPlane(), 0, 0));
     } else {
         // The pan crossed into or out of the deep views, or left the reference behind.
         SetupFieldForView();

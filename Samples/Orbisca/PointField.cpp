@@ -180,9 +180,11 @@ void PointField::ShiftPoints(int dx, int dy, double left, double top, double rig
     Shift(dx, dy, [&](int row, int column) { StartPoint(points, row, column, grid); });
 }
 
-void PointField::ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, const FloatExp& topOffset) {
+void PointField::ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, const FloatExp& topOffset,
+                                 const GridRun& inSet) {
     deep->view.leftOffset = leftOffset;
     deep->view.topOffset = topOffset;
+    deep->view.inSet = inSet;
     deep->leftOffset = leftOffset.ToDouble();
     deep->topOffset = topOffset.ToDouble();
     Shift(dx, dy, [&](int row, int column) { StartDeepPoint(row, column); });
@@ -213,6 +215,7 @@ void PointField::SetupDeepField(const DeepView& view) {
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) StartDeepPoint(row, column);
     }
+    if (view.inSet.begin < view.inSet.end) RelistPoints();
 }
 
 void PointField::StartDeepPoint(int row, int column) {
@@ -276,7 +279,11 @@ void PointField::StartDeepPoint(int row, int column) {
         points.SetZ(index, start ? pointRe : 0.0, start ? pointIm : 0.0);
     }
     points.SetCount(index, 0);
-    settled.MakeLive(index);
+    if (view.inSet.Holds(row, column)) {
+        settled.Settle(index, settling::kNoCycle, static_cast<std::uint32_t>(iterationCount / PointStorage::kStepsPerPass));
+    } else {
+        settled.MakeLive(index);
+    }
 }
 
 namespace {

@@ -56,7 +56,8 @@ public:
     // The same over a grid that may be part of a larger picture.
     void SetupGrid(const FieldGrid& grid);
     // Rebuilds the whole field as a deep one: the grid point at (row, column) lies at the view's
-    // top-left offset plus (column, row) spacings from the reference's point. Every point active.
+    // top-left offset plus (column, row) spacings from the reference's point. Every point active
+    // but those the view knows to lie in the set, which are settled.
     void SetupDeepField(const DeepView& view);
     // Advances every active point by one pass of the kernel and compacts the active list. A deep
     // field's reference must hold what the pass needs (DeepReferenceNeeded() is 0).
@@ -88,8 +89,8 @@ public:
     // uncovered rows and columns afresh over the rectangle of the moved view; then relists.
     void ShiftPoints(int dx, int dy, double left, double top, double right, double bottom);
     // The same for a deep field, whose moved view has its top-left grid point at these offsets
-    // from the reference's point.
-    void ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, const FloatExp& topOffset);
+    // from the reference's point, and these points known to lie in the set.
+    void ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, const FloatExp& topOffset, const GridRun& inSet);
 
     // True once another pass could carry a point's pass count into the escape flag: no point
     // counts more passes than the field has run since its set-up, so the field stops there.

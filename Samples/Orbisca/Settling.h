@@ -49,6 +49,10 @@ std::uint64_t CycleLength(double re, double im, double cRe, double cIm, StepFunc
     return length;
 }
 
+// The length recorded for a deep point that settles without a cycle found: one known to lie in
+// the set. (A settled deep point keeps the z it settled with and reads no length.)
+constexpr std::uint64_t kNoCycle = ~std::uint64_t{0};
+
 // The settled points of a field, by grid index: the length of the cycle each reached (0 while
 // the point is live) and the field's pass count when it settled. The grid keeps a settled
 // point's z and count as they were then.
@@ -62,6 +66,10 @@ public:
     std::uint64_t CycleLength(int i) const { return length[static_cast<std::size_t>(i)]; }
     std::uint32_t SettledAt(int i) const { return settledAt[static_cast<std::size_t>(i)]; }
     void MakeLive(int i) { length[static_cast<std::size_t>(i)] = 0; }
+    void Settle(int i, std::uint64_t cycleLength, std::uint32_t passes) {
+        length[static_cast<std::size_t>(i)] = cycleLength;
+        settledAt[static_cast<std::size_t>(i)] = passes;
+    }
     void Copy(int from, int to) {
         length[static_cast<std::size_t>(to)] = length[static_cast<std::size_t>(from)];
         settledAt[static_cast<std::size_t>(to)] = settledAt[static_cast<std::size_t>(from)];

@@ -308,10 +308,16 @@ TEST(DeepSettlingTest, PointsInsideAMinibrotSettleAndNeverEscape) {
     RunDeepPasses(field, 30000 / PointStorage::kStepsPerPass, true);
     ASSERT_EQ(reference->HowItEnded(), ReferenceOrbit::End::kPeriodic);
     EXPECT_EQ(reference->Length(), 21u) << "the nucleus's loop";
-    const int inside = field.settledCount + field.activeCount;
+    // Off the grid's row on the real axis, which is known to lie in the set (the next test).
+    int inside = 0, settled = 0;
+    for (int i = 0; i < PointField::kPoints; ++i) {
+        if ((field.Points().Count(i) & PointField::kEscaped) || field.Points().CIm(i) == 0.0) continue;
+        inside += 1;
+        settled += field.IsSettled(i) ? 1 : 0;
+    }
     EXPECT_GT(inside, PointField::kPoints / 4) << "the minibrot fills much of the view";
     // Of the points not escaped by then, some are outside still leaving; 99 % of them settle.
-    EXPECT_GE(field.settledCount, inside * 99 / 100) << "of " << inside << " not escaped";
+    EXPECT_GE(settled, inside * 99 / 100) << "of " << inside << " not escaped";
     // Every 97th settled point, and the 16 that settled last (by the minibrot's edge), over ten
     // times its passes.
     std::vector<int> latest;
@@ -334,6 +340,60 @@ TEST(DeepSettlingTest, PointsInsideAMinibrotSettleAndNeverEscape) {
         checked += 1;
     }
     EXPECT_GT(checked, 100);
+}
+
+// In the parameter plane of z^2 + c, the grid's row exactly on the real axis never escapes from
+// just past -2 to 1/4 (the set's real segment), at any depth; the tip -2 itself reaches |z| = 2.
+// Off the axis by less than a spacing, past either end, or in another plane, nothing is known.
+TEST(DeepSettlingTest, TheRealSegmentIsKnownAtSetUp) {
+    Plane julia;
+    std::string error;
+    ASSERT_TRUE(Plane::JuliaOf(Formula::kMandelbrot, "0", "1", julia, error)) << error;
+    const std::string pastTheTip = "-2." + std::string(498, '0') + "1";  // -2 - 1e-499
+    struct Case {
+        const char* name;
+        std::string re, im, half;
+        Plane plane;
+        double firstColumn, firstRow;
+        int row, begin, end;
+    } cases[] = {
+        {"the tip", "-2", "0", "1e-20", Plane{}, 0, 0, 256, 257, 512},
+        {"the tip, a tile five rows down", "-2", "0", "1e-20", Plane{}, 0, 5, 251, 257, 512},
+        {"the tip below the doubles", "-2", "0", "1e-500", Plane{}, 0, 0, 256, 257, 512},
+        {"just past the tip", pastTheTip, "0", "1e-500", Plane{}, 0, 0, 256, 512, 512},
+        {"1/4", "0.25", "0", "1e-20", Plane{}, 0, 0, 256, 0, 257},
+        {"the whole set, a tile in half pixels", "-0.75", "0", "1.5", Plane{}, 0.5, 0.5, 255, 0, 0},
+        {"the axis between two rows", "-1", "1e-40", "1e-20", Plane{}, 0, 0, 0, 0, 0},
+        {"a Julia set", "-1", "0", "1e-20", julia, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ExactView view;
+        ASSERT_TRUE(ExactView::FromText(c.re, c.im, c.half, view, error)) << c.name << ": " << error;
+        const GridRun run = GridPointsInSet(view, c.plane, c.firstColumn, c.firstRow);
+        EXPECT_EQ(run.begin < run.end, c.begin < c.end) << c.name;
+        if (c.begin < c.end) {
+            EXPECT_EQ(run.row, c.row) << c.name;
+            EXPECT_EQ(run.begin, c.begin) << c.name;
+            EXPECT_EQ(run.end, c.end) << c.name;
+        }
+    }
+    // A deep field at the tip: those points are settled from the start and never run, and the
+    // points beside them on the axis count as exact arithmetic counts them.
+    const char* re = "-2";
+    const char* half = "1e-20";
+    PointField field;
+    std::shared_ptr<ReferenceOrbit> reference;
+    ASSERT_NO_FATAL_FAILURE(SetUpOnTheRealAxis(re, half, field, reference));
+    EXPECT_EQ(field.settledCount, 255);
+    EXPECT_EQ(field.activeCount, PointField::kPoints - 255);
+    RunDeepPasses(field, 200, true);
+    const std::uint32_t passes = static_cast<std::uint32_t>(field.iterationCount / PointStorage::kStepsPerPass);
+    for (int column : {0, 255, 256, 257, 258, 300, 511}) {
+        const int i = kSide / 2 * kSide + column;
+        EXPECT_EQ(field.IsSettled(i), column > 256) << "column " << column;
+        const std::uint32_t expected = ExactGridCount(re, "0", half, column, kSide / 2, 50 * passes);
+        EXPECT_EQ(field.State(i).count, expected & PointField::kEscaped ? expected : passes) << "column " << column;
+    }
 }
 
 }  // namespace

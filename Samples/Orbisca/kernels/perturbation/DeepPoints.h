@@ -13,13 +13,21 @@
 #include <memory>
 #include <vector>
 
+// A run of grid points along one row: columns begin..end-1 of `row` (none where begin == end).
+struct GridRun {
+    int row = 0, begin = 0, end = 0;
+    bool Holds(int pointRow, int column) const { return pointRow == row && column >= begin && column < end; }
+};
+
 // Where a deep field lies: its reference, the offset of its top-left grid point from the
-// reference's point, and the spacing of the grid.
+// reference's point, and the spacing of the grid; and the grid points known to lie in the set
+// without iterating them, which settle at once.
 struct DeepView {
     std::shared_ptr<ReferenceOrbit> reference;
     FloatExp leftOffset, topOffset;
     FloatExp spacing;
     bool extended = false;  // differences as FloatExp
+    GridRun inSet;
 };
 
 template <class T>
