@@ -187,6 +187,8 @@ struct LoopTrack {
         Open(window == 0 ? 1 : window * 2, zRe, zIm);
         return false;
     }
+    // Between a break and the next return no window is open: the derivative, which a window's
+    // opening sets anew, need not be kept.
     void Break() { window = 0; }
     // Opens a window of `length` rounds at w_0 = (zRe, zIm).
     void Open(std::uint32_t length, double zRe, double zIm) {
@@ -254,7 +256,9 @@ template <class F, bool kJulia, class T>
     settled = false;
     std::uint32_t length = 1;
     const LinearJump* jump = nullptr;
-    if (tables && asking.Now()) {
+    // No map starts at an orbit's start (Z_0 = 0 of a parameter plane has no linear part): asking
+    // there would only put off the next question, the one that finds the longest maps.
+    if (tables && IndexOn<kJulia>(n) != 0 && asking.Now()) {
         jump = TableOf<kJulia>(*tables, n).Longest(IndexOn<kJulia>(n),
                                                    left > 0x80000000u ? 0x80000000u : static_cast<std::uint32_t>(left),
                                                    Size(dzRe, dzIm), length);
@@ -274,19 +278,21 @@ template <class F, bool kJulia, class T>
             dzRe = nextRe, dzIm = nextIm;
             n = kJulia ? (n & kOnRebaseOrbit) | at : at;
         }
-        if (track) track->Apply(jump->a);
+        if (track && track->window != 0) track->Apply(jump->a);
         zRe = AsDouble(fullRe), zIm = AsDouble(fullIm);
         return length;
     }
     if (track) {
-        // The step's derivative at the point's own z; coming round the loop (from the last value
-        // but one) or rebasing elsewhere.
+        // The step's derivative at the point's own z (while a window is open); coming round the
+        // loop (from the last value but one) or rebasing elsewhere.
         const ReferenceValues<T>& orbit = orbits.template Of<kJulia>(n);
         const std::uint32_t at = IndexOn<kJulia>(n);
-        const FormulaJacobian j =
-            F::Derivative(AsDouble(orbit.pairs[2 * at] + dzRe), AsDouble(orbit.pairs[2 * at + 1] + dzIm));
-        const double m[4] = {j.reRe, j.reIm, j.imRe, j.imIm};
-        track->Apply(m);
+        if (track->window != 0) {
+            const FormulaJacobian j =
+                F::Derivative(AsDouble(orbit.pairs[2 * at] + dzRe), AsDouble(orbit.pairs[2 * at + 1] + dzIm));
+            const double m[4] = {j.reRe, j.reIm, j.imRe, j.imIm};
+            track->Apply(m);
+        }
         Advance<F, kJulia>(dzRe, dzIm, n, dcRe, dcIm, orbits, 1, zRe, zIm);
         if (IndexOn<kJulia>(n) == 0) asking.AtOrbitStart();
         if (at + 1 == orbit.last && orbit.keepsDifference) {
@@ -410,7 +416,7 @@ template <class F, bool kJulia>
     const std::uint32_t from = IndexOn<kJulia>(n);
     std::uint32_t length = 1;
     const LinearJump* jump = nullptr;
-    if (tables && asking.Now()) {
+    if (tables && from != 0 && asking.Now()) {
         jump = TableOf<kJulia>(*tables, n).Longest(from, left > 0x80000000u ? 0x80000000u : static_cast<std::uint32_t>(left),
                                                    d, length);
         asking.Answered(jump != nullptr);
@@ -445,7 +451,7 @@ template <class F, bool kJulia>
     if (at == 0) asking.AtOrbitStart();
     if (track) {
         const double a[4] = {a0, a1, a2, a3};
-        track->Apply(a);
+        if (track->window != 0) track->Apply(a);
         if (cameRound) settled = track->CameRound(zRe, zIm);
     }
     d.Renormalise();
