@@ -27,10 +27,12 @@ void DeepPassPacing::Ran(std::uint32_t passes, std::int64_t live, double took, d
         return;
     }
     manyCost = cost;
+    const bool falling = lastManyCost == 0 || cost < kFalling * lastManyCost;
+    lastManyCost = cost;
     if (singleCost > 0 && manyCost > singleCost) {
         // Longer calls let maps carry points farther (no jump passes a call's last pass), so the
         // next try is twice as long, within the budget.
-        singlesOwed = kSinglesAfterALoss * took;
+        if (!falling) singlesOwed = kSinglesAfterALoss * took;
         if (took * 2 < budget) atOnce = std::min(atOnce * 2, kMostAtOnce);
         return;
     }

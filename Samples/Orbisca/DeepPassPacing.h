@@ -2,7 +2,10 @@
 // points over many steps at once, but steps them one point at a time; where the maps carry little
 // (points in the chaotic stretch before they leave, or a field just set up) a pass of such a call
 // costs several single passes, which run in vectors. The pacing measures both, per live point,
-// and runs whichever costs less a pass, trying the other again now and then. Costs are in one
+// and runs whichever costs less a pass, trying the other again now and then. A short call of many
+// loses to single passes even where longer ones win (a point crosses a few passes in about the
+// moves it needs for many), so calls that lose but cost far less a pass than the call before
+// them grow on at once. Costs are in one
 // unit throughout: the explorer's are times, the export's the calls' work
 // (PointField::LastDeepWork), which keeps its pictures the same from run to run.
 #pragma once
@@ -16,10 +19,18 @@ public:
     // After a call of many passes cost more a pass than single passes, single passes run for this
     // many times that call's time before many are tried again: trying costs at most a ninth.
     static constexpr double kSinglesAfterALoss = 8.0;
+    // ... unless it cost less a pass than this share of the call of many before it (or it was the
+    // first since a restart): then the next call, twice as long, follows at once.
+    static constexpr double kFalling = 0.75;
 
     // A fresh field: its points have not shown how far maps carry them, so calls start at one pass
-    // again. What passes cost is kept: it is the best guess for a like view.
-    void Restart() { atOnce = 1; }
+    // again, with no single passes owed and no trend. What passes cost is kept: it is the best
+    // guess for a like view.
+    void Restart() {
+        atOnce = 1;
+        singlesOwed = 0;
+        lastManyCost = 0;
+    }
 
     // Passes for the next call over `live` points: at most `allowed`, and no more than `timeLeft`
     // holds at what a pass of many cost last (`timeLeft` and the costs in one unit of time); 0
@@ -36,5 +47,6 @@ private:
     std::uint32_t atOnce = 1;  // the passes of the next call of many
     double singleCost = 0;     // a single pass's time a live point (0: not measured yet)
     double manyCost = 0;       // a pass's time a live point in a call of many (0: not measured yet)
+    double lastManyCost = 0;   // the same, of the last call of many since a restart (0: none yet)
     double singlesOwed = 0;    // time single passes run before calls of many are tried again
 };

@@ -34,15 +34,35 @@ TEST(DeepPassPacingTest, WhereManyCostMoreSinglePassesRunForEightTimesTheirTimeT
     DeepPassPacing pacing;
     const double single = 0.01, many = 0.04;
     RunCall(pacing, single, many);                    // a single pass: its cost
-    ASSERT_EQ(RunCall(pacing, single, many), 2u);     // two at once: four times the cost a pass
-    // The two cost 2 * 0.04 * kLive = 8; single passes cost 1 each: 64 of them follow, each
+    // Two at once cost four times as much a pass; the first call of many since the set-up has no
+    // call before it to show a trend, so twice as many follow at once.
+    ASSERT_EQ(RunCall(pacing, single, many), 2u);
+    ASSERT_EQ(RunCall(pacing, single, many), 4u);     // as dear a pass as the two: no longer on its way
+    // The four cost 4 * 0.04 * kLive = 16; single passes cost 1 each: 128 of them follow, each
     // where the time left holds it.
     EXPECT_EQ(pacing.Next(1000000, kLive, 0.5), 0u);
     int singles = 0;
     std::uint32_t passes = 0;
     while ((passes = RunCall(pacing, single, many)) == 1) ++singles;
-    EXPECT_EQ(singles, 64);
-    EXPECT_EQ(passes, 4u);  // twice as long as the call that lost
+    EXPECT_EQ(singles, 128);
+    EXPECT_EQ(passes, 8u);  // twice as long as the call that lost
+}
+
+TEST(DeepPassPacingTest, CallsThatLoseButCostFarLessAPassThanTheLastGrowOnAtOnce) {
+    DeepPassPacing pacing;
+    RunCall(pacing, 0.01, 0.08);
+    ASSERT_EQ(RunCall(pacing, 0.01, 0.08), 2u);
+    // Each call twice as long costs 0.7 of the last a pass (under 3/4), though more than a single
+    // pass: no single passes come between them.
+    EXPECT_EQ(RunCall(pacing, 0.01, 0.056), 4u);
+    EXPECT_EQ(RunCall(pacing, 0.01, 0.0392), 8u);
+    EXPECT_EQ(RunCall(pacing, 0.01, 0.03), 16u);  // 0.77 of the last: single passes come next
+    EXPECT_EQ(RunCall(pacing, 0.01, 0.03), 1u);
+    // A restart forgets the trend with the field.
+    pacing.Restart();
+    RunCall(pacing, 0.01, 0.08);
+    EXPECT_EQ(RunCall(pacing, 0.01, 0.08), 2u);
+    EXPECT_EQ(RunCall(pacing, 0.01, 0.08), 4u);
 }
 
 TEST(DeepPassPacingTest, ACallRunsNoMorePassesThanTheTimeLeftHolds) {
