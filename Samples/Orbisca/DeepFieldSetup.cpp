@@ -34,7 +34,7 @@ int FirstGridPosition(const ExactView& view, double first, bool imaginary, doubl
 
 GridRun GridPointsInSet(const ExactView& view, const Plane& plane, double firstColumn, double firstRow) {
     GridRun run;
-    if (!plane.IsDefault()) return run;
+    if (plane.julia || (plane.formula != Formula::kMandelbrot && plane.formula != Formula::kBurningShip)) return run;
     auto atOrAbove = [](int sign) { return sign >= 0; };
     auto above = [](int sign) { return sign > 0; };
     const int row = FirstGridPosition(view, firstRow, true, 0.0, atOrAbove);

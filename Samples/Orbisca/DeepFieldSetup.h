@@ -24,7 +24,8 @@ constexpr std::uint32_t kLongestNucleusPeriod = 20000;
 // row exactly on the real axis, its points with c in (-2, 1/4]. There the orbit of 0 stays real and
 // within (-2, 2) for ever (in [c, c^2 + c] for c <= 0, below 1/2 above), though most of these
 // points are drawn into no cycle and would neither escape nor settle. The tip c = -2 itself
-// reaches |z| = 2 and counts as escaped. None in other planes.
+// reaches |z| = 2 and counts as escaped. The Burning Ship's orbit of a real c is the same (its
+// absolute values change nothing while Im z = 0). None in other planes.
 GridRun GridPointsInSet(const ExactView& view, const Plane& plane, double firstColumn, double firstRow);
 
 // Where a new reference is taken: at a nucleus within the view where there is one (the default),

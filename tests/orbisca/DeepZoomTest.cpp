@@ -342,9 +342,10 @@ TEST(DeepSettlingTest, PointsInsideAMinibrotSettleAndNeverEscape) {
     EXPECT_GT(checked, 100);
 }
 
-// In the parameter plane of z^2 + c, the grid's row exactly on the real axis never escapes from
-// just past -2 to 1/4 (the set's real segment), at any depth; the tip -2 itself reaches |z| = 2.
-// Off the axis by less than a spacing, past either end, or in another plane, nothing is known.
+// In the parameter plane of z^2 + c, and of the Burning Ship, the grid's row exactly on the real
+// axis never escapes from just past -2 to 1/4 (the set's real segment), at any depth; the tip -2
+// itself reaches |z| = 2. Off the axis by less than a spacing, past either end, or in another
+// plane, nothing is known.
 TEST(DeepSettlingTest, TheRealSegmentIsKnownAtSetUp) {
     Plane julia;
     std::string error;
@@ -364,6 +365,8 @@ TEST(DeepSettlingTest, TheRealSegmentIsKnownAtSetUp) {
         {"1/4", "0.25", "0", "1e-20", Plane{}, 0, 0, 256, 0, 257},
         {"the whole set, a tile in half pixels", "-0.75", "0", "1.5", Plane{}, 0.5, 0.5, 255, 0, 0},
         {"the axis between two rows", "-1", "1e-40", "1e-20", Plane{}, 0, 0, 0, 0, 0},
+        {"the Burning Ship", "-2", "0", "1e-20", Plane{Formula::kBurningShip}, 0, 0, 256, 257, 512},
+        {"z^3 + c", "-0.1", "0", "1e-20", Plane{Formula::kMultibrot3}, 0, 0, 0, 0, 0},
         {"a Julia set", "-1", "0", "1e-20", julia, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
