@@ -5,9 +5,8 @@
 // and runs whichever costs less a pass, trying the other again now and then. A short call of many
 // loses to single passes even where longer ones win (a point crosses a few passes in about the
 // moves it needs for many), so calls that lose but cost far less a pass than the call before
-// them grow on at once. Costs are in one
-// unit throughout: the explorer's are times, the export's the calls' work
-// (PointField::LastDeepWork), which keeps its pictures the same from run to run.
+// them grow on at once. Costs are in one unit throughout: the explorer's are times, the export's
+// the calls' work (PointField::LastDeepWork), which keeps its pictures the same from run to run.
 #pragma once
 
 #include <cstdint>

@@ -219,9 +219,12 @@ int ExactView::CompareGridCoordinate(double position, bool imaginary, double val
     Spacing(step.value);
     mpfr_mul_d(step.value, step.value, position - kSide / 2, MPFR_RNDN);
     // centre + step - value has the sign of centre - (value - step); that difference is taken
-    // with bits from the larger exponent down to the step's last one, so it too is exact.
-    const long high = std::max(ExponentOf(step.value), value == 0 ? ExponentOf(step.value) : std::ilogb(value) + 1L);
-    const long low = ExponentOf(step.value) - static_cast<long>(mpfr_get_prec(step.value));
+    // with bits from the larger exponent down to the lower of the two last bits, so it too is exact.
+    long high = ExponentOf(step.value), low = high - static_cast<long>(mpfr_get_prec(step.value));
+    if (value != 0) {
+        high = std::max(high, std::ilogb(value) + 1L);
+        low = std::min(low, std::ilogb(value) - 52L);
+    }
     Scratch target(mpfr_zero_p(step.value) ? kHalfExtentBits : static_cast<mpfr_prec_t>(high - low + 2));
     mpfr_d_sub(target.value, value, step.value, MPFR_RNDN);
     return mpfr_cmp(imaginary ? im : re, target.value);
