@@ -266,6 +266,39 @@ void SetUpOnTheRealAxis(const char* re, const char* half, PointField& field, std
     SetupDeepFieldOver(field, view, reference);
 }
 
+// Below the doubles' range, inside the period-2 bulb about its nucleus -1: the reference at the
+// centre, -1 + 3e-451, comes within about 1e-450 of 0 every other step, where the points'
+// differences step by dc alone and the rebase test needs the reference's exact values (the points
+// on the nucleus's other side rebase there). However a call runs its passes, no point of the bulb
+// escapes, and none is lost.
+TEST(DeepExtendedTest, PointsInABulbWhoseReferencePassesNearZeroNeverEscape) {
+    const std::string re = "-0." + std::string(450, '9') + "7";
+    ExactView view;
+    std::string error;
+    ASSERT_TRUE(ExactView::FromText(re, "0", "1e-450", view, error)) << error;
+    for (const Calls calls : {Calls::kOneAtATime, Calls::kManySingle, Calls::kManyOverMaps}) {
+        PointField field;
+        std::shared_ptr<ReferenceOrbit> reference;
+        SetupDeepFieldOver(field, view, reference, 0, 0, ReferencePoint::kCentre);
+        ASSERT_TRUE(field.IsExtended());
+        // Every 8th row and column, the nucleus's column among them.
+        PointStorage& points = field.MutablePoints();
+        for (int i = 0; i < PointField::kPoints; ++i) {
+            if (i % 8 != 0 || (i / kSide) % 8 != 0) points.SetCount(i, PointField::kEscaped);
+        }
+        field.RelistPoints();
+        const std::int64_t sample = field.activeCount + field.settledCount;
+        RunDeepPasses(field, 400, calls);
+        EXPECT_EQ(field.activeCount + field.settledCount, sample) << "calls " << static_cast<int>(calls);
+        for (int i = 0; i < PointField::kPoints; i += 8) {
+            if ((i / kSide) % 8 != 0) continue;
+            const PointField::PointState state = field.State(i);
+            ASSERT_FALSE(state.count & PointField::kEscaped) << "point " << i << ", calls " << static_cast<int>(calls);
+            ASSERT_TRUE(std::isfinite(state.zRe) && std::isfinite(state.zIm)) << "point " << i;
+        }
+    }
+}
+
 // At the nucleus of a period-658 minibrot at 1e-100 the reference is taken there (a loop of 658
 // values); the points near it follow it round and leave after thousands of steps, or outlast the
 // 100,000 steps run here: the linear maps carry them over most steps, and the counts stay exact. A small sample: exact arithmetic

@@ -50,6 +50,28 @@ struct BurningShip {
         const T change = zRe * dzIm + dzRe * (zIm + dzIm);
         nextIm = DiffAbs(product, change) * 2.0 + dcIm;
     }
+    // The same in units of 2^s (see Mandelbrot.h), with 2^-s as `inverseScale` (infinite below the
+    // doubles): |XY + e| - |XY| is positively homogeneous, so it takes XY and e in those units. XY
+    // 2^-s is then infinite or far larger than e, and the sign case is d, as it must be, wherever
+    // |XY| >= 2^-390 and |dz| < 2^-400 (ScaledStepHolds); where |dz| >= 2^-400, 2^-s is a double.
+    template <class T, class R, class S>
+    static inline __attribute__((always_inline)) void ScaledPerturbedStep(const R& zRe, const R& zIm, const T& wRe,
+                                                                          const T& wIm, const T& dzRe, const T& dzIm,
+                                                                          const T& cRe, const T& cIm,
+                                                                          const S& inverseScale, T& nextRe, T& nextIm) {
+        const T aRe = zRe * 2.0 + dzRe, aIm = zIm * 2.0 + dzIm;
+        nextRe = (aRe * wRe - aIm * wIm) + cRe;
+        const T product = (zRe * zIm) * inverseScale;
+        const T change = zRe * wIm + wRe * (zIm + dzIm);
+        nextIm = DiffAbs(product, change) * 2.0 + cIm;
+    }
+
+    // Where a difference below 2^-400 steps exactly in units of 2^s (see Mandelbrot.h): where
+    // |XY| >= 2^-390, XY + e keeps XY's sign (|e| < 5 |dz|), and 2Z keeps dz below its rounding.
+    template <class R>
+    static inline __attribute__((always_inline)) auto ScaledStepHolds(const R& zRe, const R& zIm) {
+        return formula_math::Abs(zRe * zIm) >= 0x1p-390;
+    }
 
     static void ReferenceStep(mpfr_ptr re, mpfr_ptr im, mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_srcptr squareRe,
                               mpfr_srcptr squareIm, mpfr_ptr work, mpfr_ptr) {

@@ -5,6 +5,8 @@
 // - Step: one step on doubles or on vectors of doubles, as the direct passes compute it;
 // - PerturbedStep: the next difference dz' of a point from the reference orbit, given the
 //   reference's Z, the point's dz and dc (doubles, vectors or FloatExp; for a Julia set dc = 0);
+// - ScaledPerturbedStep and ScaledStepHolds: the same for differences below the doubles' range,
+//   held as doubles w = dz / 2^s with an exponent s of the point's own, and where that is exact;
 // - ReferenceStep: the reference's step in MPFR, given the squares of z's parts, which the orbit
 //   has computed already for its escape margins;
 // - Derivative: the step's derivative with respect to z as a real 2 x 2 matrix (with respect to
@@ -16,6 +18,7 @@
 #pragma once
 
 #include "FormulaJacobian.h"
+#include "FormulaMath.h"
 
 #include <mpfr.h>
 
@@ -36,9 +39,26 @@ struct Mandelbrot {
     static inline __attribute__((always_inline)) void PerturbedStep(const R& zRe, const R& zIm, const T& dzRe,
                                                                     const T& dzIm, const T& dcRe, const T& dcIm,
                                                                     T& nextRe, T& nextIm) {
+        ScaledPerturbedStep(zRe, zIm, dzRe, dzIm, dzRe, dzIm, dcRe, dcIm, 1.0, nextRe, nextIm);
+    }
+    // The same in units of 2^s: w = dz / 2^s, c = dc / 2^s, and dz itself as it rounds (0 where it
+    // lies below the doubles); gives dz' / 2^s = (2Z + dz) w + c.
+    template <class T, class R, class S>
+    static inline __attribute__((always_inline)) void ScaledPerturbedStep(const R& zRe, const R& zIm, const T& wRe,
+                                                                          const T& wIm, const T& dzRe, const T& dzIm,
+                                                                          const T& cRe, const T& cIm, const S&,
+                                                                          T& nextRe, T& nextIm) {
         const T aRe = zRe * 2.0 + dzRe, aIm = zIm * 2.0 + dzIm;
-        nextRe = (aRe * dzRe - aIm * dzIm) + dcRe;
-        nextIm = (aRe * dzIm + aIm * dzRe) + dcIm;
+        nextRe = (aRe * wRe - aIm * wIm) + cRe;
+        nextIm = (aRe * wIm + aIm * wRe) + cIm;
+    }
+
+    // Where a difference below 2^-400 steps exactly in units of 2^s (lanes of a vector's mask): at a
+    // Z of |re| + |im| >= 2^-400 every term kept is a normal double, and dz, which is 0 only below
+    // 2^-880, is below the rounding of 2Z.
+    template <class R>
+    static inline __attribute__((always_inline)) auto ScaledStepHolds(const R& zRe, const R& zIm) {
+        return formula_math::Abs(zRe) + formula_math::Abs(zIm) >= 0x1p-400;
     }
 
     static void ReferenceStep(mpfr_ptr re, mpfr_ptr im, mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_srcptr squareRe,

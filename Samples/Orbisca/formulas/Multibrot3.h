@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FormulaJacobian.h"
+#include "FormulaMath.h"
 
 #include <mpfr.h>
 
@@ -24,11 +25,26 @@ struct Multibrot3 {
     static inline __attribute__((always_inline)) void PerturbedStep(const R& zRe, const R& zIm, const T& dzRe,
                                                                     const T& dzIm, const T& dcRe, const T& dcIm,
                                                                     T& nextRe, T& nextIm) {
+        ScaledPerturbedStep(zRe, zIm, dzRe, dzIm, dzRe, dzIm, dcRe, dcIm, 1.0, nextRe, nextIm);
+    }
+    // The same in units of 2^s (see Mandelbrot.h): w (3 Z (Z + dz) + dz^2) + c.
+    template <class T, class R, class S>
+    static inline __attribute__((always_inline)) void ScaledPerturbedStep(const R& zRe, const R& zIm, const T& wRe,
+                                                                          const T& wIm, const T& dzRe, const T& dzIm,
+                                                                          const T& cRe, const T& cIm, const S&,
+                                                                          T& nextRe, T& nextIm) {
         const T sumRe = zRe + dzRe, sumIm = zIm + dzIm;
         const T qRe = (zRe * sumRe - zIm * sumIm) * 3.0 + (dzRe * dzRe - dzIm * dzIm);
         const T qIm = (zRe * sumIm + zIm * sumRe) * 3.0 + (dzRe * dzIm) * 2.0;
-        nextRe = (dzRe * qRe - dzIm * qIm) + dcRe;
-        nextIm = (dzRe * qIm + dzIm * qRe) + dcIm;
+        nextRe = (wRe * qRe - wIm * qIm) + cRe;
+        nextIm = (wRe * qIm + wIm * qRe) + cIm;
+    }
+
+    // Where a difference below 2^-400 steps exactly in units of 2^s (see Mandelbrot.h): there
+    // 3 Z (Z + dz) is 3 Z^2 within its rounding.
+    template <class R>
+    static inline __attribute__((always_inline)) auto ScaledStepHolds(const R& zRe, const R& zIm) {
+        return formula_math::Abs(zRe) + formula_math::Abs(zIm) >= 0x1p-400;
     }
 
     static void ReferenceStep(mpfr_ptr re, mpfr_ptr im, mpfr_srcptr cRe, mpfr_srcptr cIm, mpfr_srcptr squareRe,

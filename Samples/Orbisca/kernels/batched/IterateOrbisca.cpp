@@ -17,7 +17,7 @@ namespace {
 struct PassVariant {
     const char* name;
     PackPassFunction (*pass)(Formula);
-    DeepPassFunction (*deepPass)(Formula);  // the same width for a deep field
+    DeepPassFunction (*deepPass)(Formula, bool);  // the same width for a deep field
     bool (*supported)();
 };
 
@@ -91,7 +91,7 @@ const PassVariant*& ChosenVariant() {
 
 }  // namespace
 
-DeepPassFunction ChosenDeepPass(Formula formula) { return ChosenVariant()->deepPass(formula); }
+DeepPassFunction ChosenDeepPass(Formula formula, bool extended) { return ChosenVariant()->deepPass(formula, extended); }
 
 std::vector<std::string> PointField::PassVariants() {
     std::vector<std::string> names;

@@ -3,14 +3,16 @@
 // the direct pass does; or so many passes in a row, every step taken.
 // The points are read and written through the active list (their arrays are indexed like the
 // grid); the points that escaped get their flag in the grid's count and a leave flag by list
-// position with their z, and the caller drops them from the list. Double differences in a
-// parameter plane run in vectors of W points (compiled once per instruction set, DeepPass_*.cpp),
-// which stay in registers over all the passes of a call: a pass of the points read and written
-// through the list costs about as much again as its steps. FloatExp differences, and a Julia
-// set's, move one point at a time. Either splits the list over the workers where it is long
+// position with their z, and the caller drops them from the list. A parameter plane's differences
+// run in vectors of W points (compiled once per instruction set, DeepPass_*.cpp), which stay in
+// registers over all the passes of a call: a pass of the points read and written through the list
+// costs about as much again as its steps. Doubles run as they are (LaneGroup); below the doubles'
+// range each point is held as doubles with an exponent of its own (ScaledLanes.h). A Julia set's
+// differences move one point at a time. Either splits the list over the workers where it is long
 // enough to pay.
 #pragma once
 
+#include "DeepPoints.h"
 #include "DeepStep.h"
 #include "FloatExp.h"
 #include "formulas/Formulas.h"
@@ -55,6 +57,8 @@ struct DeepPassArgs {
     // (0: never), and where the passes it still owes then go, by list position (0 for the others).
     std::uint32_t parkAfter = 0;
     std::uint32_t* owed = nullptr;
+    // Below the doubles' range: the points' differences (in place of the double arrays).
+    DeepPointArrays<FloatExp>* extended = nullptr;
 
     std::uint32_t PassesOf(int p) const { return passesOf ? passesOf[p] : passes; }
     std::uint32_t RanBefore(int p) const { return ranBefore ? ranBefore[p] : 0; }
@@ -69,15 +73,15 @@ struct DeepLanesRun {
 };
 
 // Advances list positions begin..end of a parameter plane's field by args.passes passes (or each
-// point's args.passesOf) with W lanes of double differences, every step taken (no linear maps, no
-// loop tracks); a point that escapes stops at the end of the pass in which it did. One per formula
-// and instruction set.
+// point's args.passesOf) with W lanes, every step taken (no linear maps, no loop tracks); a point
+// that escapes stops at the end of the pass in which it did. One per formula, instruction set and
+// kind of difference: doubles, or (`extended`) FloatExp ones, args.extended.
 using DeepPassFunction = DeepLanesRun (*)(const DeepPassArgs& args, int begin, int end);
-DeepPassFunction DeepPassAvx512(Formula formula);
-DeepPassFunction DeepPassAvx2(Formula formula);
-DeepPassFunction DeepPassSse2(Formula formula);
+DeepPassFunction DeepPassAvx512(Formula formula, bool extended);
+DeepPassFunction DeepPassAvx2(Formula formula, bool extended);
+DeepPassFunction DeepPassSse2(Formula formula, bool extended);
 // The variant of the widest instruction set this processor runs (or the one chosen for tests).
-DeepPassFunction ChosenDeepPass(Formula formula);
+DeepPassFunction ChosenDeepPass(Formula formula, bool extended);
 
 namespace deep_pass {
 // Internal to each file that includes it: the instruction-set files compile it with their own
@@ -153,6 +157,7 @@ struct ReferenceEnds {
 // rebases on its own), the reference's value is loaded once for all lanes instead of lane by lane.
 template <class F, int W>
 struct LaneGroup {
+    static constexpr int kLanes = W;
     using Real = typename Lanes<W>::Real;
     using Bits = typename Lanes<W>::Bits;
     Real dzRe, dzIm, dcRe, dcIm, referenceRe, referenceIm, zRe, zIm;
@@ -215,6 +220,8 @@ struct LaneGroup {
         n &= ~rebase;
         FetchReference(args);  // Z_0 = 0 for the lanes that rebased
     }
+    // At a pass's end: nothing to keep up.
+    void EndPass(const DeepPassArgs&) {}
     // The lanes whose z lies outside the escape circle's inner window, as bits (see LaneBits).
     unsigned MayHaveEscaped() const {
         const Real norm = zRe * zRe + zIm * zIm;
@@ -243,9 +250,10 @@ struct LaneGroup {
 
 // U groups of W points from list position `at` (those at or past `end` are left alone), their
 // steps interleaved so that the groups' chains of operations overlap, for their passes.
-template <class F, int W, int U>
+template <class Group, int U>
 inline DeepLanesRun AdvanceLanes(const DeepPassArgs& args, int at, int end) {
-    LaneGroup<F, W> groups[U];
+    constexpr int W = Group::kLanes;
+    Group groups[U];
     unsigned running[U];  // the lanes still running, as bits (every point runs a pass at least)
     bool anyRunning = false;
     for (int u = 0; u < U; ++u) {
@@ -264,6 +272,7 @@ inline DeepLanesRun AdvanceLanes(const DeepPassArgs& args, int at, int end) {
         anyRunning = false;
         for (int u = 0; u < U; ++u) {
             const int first = at + u * W;
+            groups[u].EndPass(args);
             for (unsigned outside = groups[u].MayHaveEscaped() & running[u]; outside != 0; outside &= outside - 1) {
                 const int l = __builtin_ctz(outside);
                 if (!groups[u].Escaped(args, l)) continue;
@@ -289,14 +298,14 @@ inline DeepLanesRun AdvanceLanes(const DeepPassArgs& args, int at, int end) {
     return run;
 }
 
-// The double passes over list positions begin..end, two groups of W points at a time.
-template <class F, int W>
-DeepLanesRun PlainRange(const DeepPassArgs& args, int begin, int end) {
-    constexpr int kGroups = 2;
+// The passes over list positions begin..end, two groups of points at a time.
+template <class Group>
+DeepLanesRun LanesRange(const DeepPassArgs& args, int begin, int end) {
+    constexpr int kGroups = 2, W = Group::kLanes;
     const int blocks = (end - begin + kGroups * W - 1) / (kGroups * W);
     // Adds a block's figures to the totals given: inside a parallel loop, the worker's own.
     auto advance = [&args, begin, end](int block, int& escaped, std::uint32_t& longest, std::uint64_t& pointPasses) {
-        const DeepLanesRun run = AdvanceLanes<F, W, kGroups>(args, begin + block * kGroups * W, end);
+        const DeepLanesRun run = AdvanceLanes<Group, kGroups>(args, begin + block * kGroups * W, end);
         escaped += run.escaped;
         longest = std::max(longest, run.longest);
         pointPasses += run.pointPasses;
@@ -318,10 +327,10 @@ DeepLanesRun PlainRange(const DeepPassArgs& args, int begin, int end) {
     return {escaped, longest, pointPasses};
 }
 
-// The pass of formula `formula` with W lanes.
-template <int W>
-DeepPassFunction PassFor(Formula formula) {
-    return WithFormula(formula, [](auto chosen) -> DeepPassFunction { return PlainRange<decltype(chosen), W>; });
+// The pass of formula `formula` with groups of W lanes of that kind.
+template <template <class, int> class Group, int W>
+DeepPassFunction GroupPassFor(Formula formula) {
+    return WithFormula(formula, [](auto chosen) -> DeepPassFunction { return LanesRange<Group<decltype(chosen), W>>; });
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The batched deep pass on double differences with 4 lanes (AVX2).
-#include "DeepPass.h"
+// The batched deep pass, on double differences and below their range, with 4 lanes (AVX2).
+#include "ScaledLanes.h"
 
-DeepPassFunction DeepPassAvx2(Formula formula) { return deep_pass::PassFor<4>(formula); }
+DeepPassFunction DeepPassAvx2(Formula formula, bool extended) { return deep_pass::PassFor<4>(formula, extended); }

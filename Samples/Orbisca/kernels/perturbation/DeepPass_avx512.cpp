@@ -1,4 +1,4 @@
-// The batched deep pass on double differences with 8 lanes (AVX-512F).
-#include "DeepPass.h"
+// The batched deep pass, on double differences and below their range, with 8 lanes (AVX-512F).
+#include "ScaledLanes.h"
 
-DeepPassFunction DeepPassAvx512(Formula formula) { return deep_pass::PassFor<8>(formula); }
+DeepPassFunction DeepPassAvx512(Formula formula, bool extended) { return deep_pass::PassFor<8>(formula, extended); }

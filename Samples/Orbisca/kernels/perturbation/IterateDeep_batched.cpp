@@ -121,7 +121,7 @@ int StagedRange(const DeepPassArgs& args, DeepPoints& deepPoints, Formula formul
         DeepPassArgs inVectors = staged;
         inVectors.passesOf = stages.passes.data();
         inVectors.loops = nullptr;
-        const DeepLanesRun run = ChosenDeepPass(formula)(inVectors, 0, count);
+        const DeepLanesRun run = ChosenDeepPass(formula, false)(inVectors, 0, count);
         leaving += run.escaped;
         longest = std::max(longest, run.longest);
         vectorPointPasses += run.pointPasses;
@@ -141,42 +141,46 @@ int StagedRange(const DeepPassArgs& args, DeepPoints& deepPoints, Formula formul
 
 void PointField::IterateDeep(std::uint32_t passes, bool maps) {
     escapeCountsOfLastPasses.clear();
-    // A single pass runs in vectors, and so do passes many at once without maps; with maps point
-    // by point, and so does every pass of a field whose points settle round the reference's loop,
-    // or below the doubles' range.
-    IterateDeepPass(passes, JumpsFor(maps ? passes : 1), LoopTracks());
+    // A parameter plane's single passes run in vectors, one or many to a call, and so the maps
+    // that would carry its points one at a time over a pass below the doubles' range are not
+    // asked for; with maps point by point, and so does every pass of a field whose points settle
+    // round the reference's loop, and a Julia set's.
+    deep_step::LoopTrack* loops = LoopTracks();
+    const bool inVectors = !maps && !plane.julia && loops == nullptr;
+    IterateDeepPass(passes, inVectors ? nullptr : JumpsFor(maps ? passes : 1), loops);
 }
 
 void PointField::IterateDeepPass(std::uint32_t passes, const JumpTables* jumps, deep_step::LoopTrack* loops) {
     DeepPoints& deepPoints = *deep;
     const int first = kPoints - activeCount;
     const bool extended = deepPoints.view.extended, julia = plane.julia;
-    const DeepPassArgs args{activeList.get(),
-                            deepPoints.plain.dcRe.data(),
-                            deepPoints.plain.dcIm.data(),
-                            deepPoints.plain.dzRe.data(),
-                            deepPoints.plain.dzIm.data(),
-                            deepPoints.index.data(),
-                            points.Counts(),
-                            deepPoints.leaving.data(),
-                            deepPoints.leavingZRe.data(),
-                            deepPoints.leavingZIm.data(),
-                            DeepOrbits<double>(),
-                            DeepOrbits<FloatExp>(),
-                            PointStorage::kStepsPerPass,
-                            passes,
-                            jumps,
-                            loops,
-                            settled.Lengths(),
-                            settled.Passes(),
-                            LoopLength(),
-                            static_cast<std::uint32_t>(iterationCount / PointStorage::kStepsPerPass)};
+    DeepPassArgs args{activeList.get(),
+                      deepPoints.plain.dcRe.data(),
+                      deepPoints.plain.dcIm.data(),
+                      deepPoints.plain.dzRe.data(),
+                      deepPoints.plain.dzIm.data(),
+                      deepPoints.index.data(),
+                      points.Counts(),
+                      deepPoints.leaving.data(),
+                      deepPoints.leavingZRe.data(),
+                      deepPoints.leavingZIm.data(),
+                      DeepOrbits<double>(),
+                      DeepOrbits<FloatExp>(),
+                      PointStorage::kStepsPerPass,
+                      passes,
+                      jumps,
+                      loops,
+                      settled.Lengths(),
+                      settled.Passes(),
+                      LoopLength(),
+                      static_cast<std::uint32_t>(iterationCount / PointStorage::kStepsPerPass)};
+    if (extended) args.extended = &deepPoints.extended;
     std::uint32_t longest = 0;  // the most passes a point that left ran
     std::uint64_t moves = 0;
     lastDeepWork = 0;
     const int leaving = WithFormula(plane.formula, [&](auto formula) {
         using F = decltype(formula);
-        if (extended) {
+        if (extended && (julia || jumps || loops)) {
             return julia ? PointByPointRange<F, true>(args, args.extendedReference, deepPoints.extended, first, kPoints,
                                                       longest, moves)
                          : PointByPointRange<F, false>(args, args.extendedReference, deepPoints.extended, first,
@@ -195,7 +199,7 @@ void PointField::IterateDeepPass(std::uint32_t passes, const JumpTables* jumps, 
         if (loops) {
             return PointByPointRange<F, false>(args, args.reference, deepPoints.plain, first, kPoints, longest, moves);
         }
-        const DeepLanesRun run = ChosenDeepPass(plane.formula)(args, first, kPoints);
+        const DeepLanesRun run = ChosenDeepPass(plane.formula, extended)(args, first, kPoints);
         longest = run.longest;
         lastDeepWork = static_cast<double>(run.pointPasses) * kVectorPassInMoves;
         return run.escaped;

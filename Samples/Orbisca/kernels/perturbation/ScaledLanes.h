@@ -1,0 +1,228 @@
+// The vector pass below the doubles' range. Each point's difference is held as doubles in units
+// of 2^s, s the point's own: w = dz / 2^s and c = dc / 2^s, the larger of |w.re| + |w.im| and
+// |c.re| + |c.im| kept within [2^-64, 2^64] (a pass that takes it out gives the point a new s).
+// A step is the formula's step in those units (ScaledPerturbedStep), with dz = w 2^s itself
+// rounded to a double (0 where it lies below 2^-880), so it costs what a double step costs. It is
+// exact, as a FloatExp step is, where the point steps
+// - from a dz of |re| + |im| >= 2^-400: every term of the step is then a normal double, and c,
+//   kept down to 2^-1022 of the larger, lies below the rounding of dz^2 or 2Z dz;
+// - or at a Z where the formula's ScaledStepHolds: the reference lies away from 0, so that a dz
+//   rounded to nothing lies below the rounding of 2Z;
+// - or, where both Z and dz lie below 2^-400, from a w of at most 2^330 c: the step then gives c,
+//   and what it adds to c (at most 2^-397 |w|, whatever Z's double lost) lies below c's rounding.
+// The rebase test |Z + dz'| < |dz'| is the doubles' where |Z| or |dz'| is at least 2^-400 (their
+// squares are then normal, or |Z + dz'| plainly the larger); where both lie below, it is taken in
+// units of 2^s with Z from the reference's FloatExp values.
+// A lane that rebases, reaches a last value of the reference that keeps no difference, or steps
+// where none of that holds takes that step in FloatExp (DeepStep.h's Advance) instead, on its own; so does the escape test near
+// the circle. The points' FloatExp differences are read at the start of a call and written at
+// its end.
+#pragma once
+
+#include "DeepPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace deep_pass {
+namespace {
+
+template <class F, int W>
+struct ScaledLaneGroup {
+    static constexpr int kLanes = W;
+    using Real = typename Lanes<W>::Real;
+    using Bits = typename Lanes<W>::Bits;
+    // Below this |re| + |im| a difference is not a normal double in every term of a step.
+    static constexpr double kPlainAbove = 0x1p-400;
+
+    Real wRe, wIm, cRe, cIm;
+    Real scale, inverseScale;  // 2^s (0 where w 2^s may leave the normal doubles), 2^-s (or infinite)
+    Real referenceRe, referenceIm, zRe, zIm;
+    Bits n;
+    std::int64_t s[W];
+    std::size_t point[W];
+    int lanes;      // lanes that are points of the list; the others repeat a point and are never written
+    unsigned live;  // lanes whose points are still running, as bits
+    bool uniform;
+    // The lanes share an index, at which the reference lies where every lane's step holds
+    // (ScaledStepHolds) and no lane lands near 0 (|Z| >= 2^-400).
+    bool awayFromZero;
+
+    void Load(const DeepPassArgs& args, int at, int end) {
+        lanes = end - at < W ? (end - at > 0 ? end - at : 0) : W;
+        live = (1u << lanes) - 1;
+        for (int l = 0; l < W; ++l) {
+            point[l] = static_cast<std::size_t>(args.list[l < lanes ? at + l : end - 1]);
+            n[l] = args.index[point[l]];
+            SetLane(args, l, args.extended->dzRe[point[l]], args.extended->dzIm[point[l]]);
+            zRe[l] = zIm[l] = 0;
+        }
+        FetchReference(args);
+    }
+    // Takes lane l's difference dz into units of 2^s, s from the larger of dz and the point's dc.
+    void SetLane(const DeepPassArgs& args, int l, const FloatExp& dzRe, const FloatExp& dzIm) {
+        const FloatExp &dcRe = args.extended->dcRe[point[l]], &dcIm = args.extended->dcIm[point[l]];
+        std::int64_t e = std::max({ExponentOf(dzRe), ExponentOf(dzIm), ExponentOf(dcRe), ExponentOf(dcIm)});
+        if (e == FloatExp::kZeroExponent) e = 0;
+        s[l] = e;
+        wRe[l] = InUnits(dzRe, e), wIm[l] = InUnits(dzIm, e);
+        cRe[l] = InUnits(dcRe, e), cIm[l] = InUnits(dcIm, e);
+        // Where s < -958, w 2^s (|w| up to 2^64) could fall below the normal doubles.
+        scale[l] = e < -958 ? 0.0 : PowerOfTwo(std::min<std::int64_t>(e, 1023));
+        inverseScale[l] = e < -1022 ? HUGE_VAL : e > 1022 ? 0.0 : PowerOfTwo(-e);
+    }
+    void FetchReference(const DeepPassArgs& args) {
+        uniform = true;
+        for (int l = 1; l < W; ++l) uniform = uniform && n[l] == n[0];
+        LoadReference(args.reference.start.pairs);
+    }
+    inline __attribute__((always_inline)) void LoadReference(const double* pairs) {
+        if (uniform) {
+            const double re = pairs[2 * n[0]], im = pairs[2 * n[0] + 1];
+            referenceRe = Real{} + re;
+            referenceIm = Real{} + im;
+            awayFromZero = F::ScaledStepHolds(re, im) && std::fabs(re) + std::fabs(im) >= kPlainAbove;
+            return;
+        }
+        awayFromZero = false;
+        for (int l = 0; l < W; ++l) {
+            referenceRe[l] = pairs[2 * n[l]];
+            referenceIm[l] = pairs[2 * n[l] + 1];
+        }
+    }
+    // One step of every lane (see above). Where the lanes share an index and the reference lies
+    // away from 0 there (the most of the steps), only the rebase test and the reference's end ask
+    // anything of the lanes.
+    inline __attribute__((always_inline)) void Step(const DeepPassArgs& args, const ReferenceEnds<W>& ends) {
+        using formula_math::Abs;
+        const Real dzRe = wRe * scale, dzIm = wIm * scale;
+        Real nextRe, nextIm;
+        F::ScaledPerturbedStep(referenceRe, referenceIm, wRe, wIm, dzRe, dzIm, cRe, cIm, inverseScale, nextRe, nextIm);
+        Bits fails{};
+        if (!awayFromZero) {
+            const Real wSize = Abs(wRe) + Abs(wIm);
+            const Bits holds = reinterpret_cast<Bits>(F::ScaledStepHolds(referenceRe, referenceIm)) |
+                               (wSize * scale >= kPlainAbove) |
+                               ((Abs(referenceRe) + Abs(referenceIm) < kPlainAbove) &
+                                (wSize <= 0x1p330 * (Abs(cRe) + Abs(cIm))));
+            fails = ~holds;
+        }
+        n += 1;
+        LoadReference(args.reference.start.pairs);
+        const Real nextDzRe = nextRe * scale, nextDzIm = nextIm * scale;
+        zRe = referenceRe + nextDzRe;
+        zIm = referenceIm + nextDzIm;
+        Bits closer = zRe * zRe + zIm * zIm < nextDzRe * nextDzRe + nextDzIm * nextDzIm;
+        if (!awayFromZero) {
+            const Bits nearZero = (Abs(referenceRe) + Abs(referenceIm) < kPlainAbove) &
+                                  (Abs(nextDzRe) + Abs(nextDzIm) < kPlainAbove);
+            if (AnyLane<W>(nearZero)) closer = CloserNearZero(args, nextRe, nextIm, nearZero, closer);
+        }
+        const Bits atLast = n == ends.last;
+        const Bits inFloatExp = closer | (atLast & ends.restart) | fails;
+        if (__builtin_expect(!AnyLane<W>(inFloatExp | atLast), 1)) {
+            wRe = nextRe;
+            wIm = nextIm;
+            return;
+        }
+        TakeSpecialSteps(args, ends, nextRe, nextIm, atLast, LaneBits<W>(inFloatExp) & live);
+    }
+    // At a pass's end: the lanes whose larger of |w| and |c| left [2^-64, 2^64] take a new s. (Within
+    // a pass of six steps |w| grows by less than 2^12, far from the doubles' bounds.)
+    void EndPass(const DeepPassArgs& args) {
+        using formula_math::Abs;
+        const Real wSize = Abs(wRe) + Abs(wIm), cSize = Abs(cRe) + Abs(cIm);
+        const Real size = formula_math::Select(wSize > cSize, wSize, cSize);
+        const unsigned outside = LaneBits<W>((size > 0x1p64) | ((size < 0x1p-64) & (size != 0.0))) & live;
+        if (__builtin_expect(outside == 0, 1)) return;
+        for (unsigned lanesLeft = outside; lanesLeft != 0; lanesLeft &= lanesLeft - 1) {
+            const int l = __builtin_ctz(lanesLeft);
+            SetLane(args, l, FloatExp::Of(wRe[l], s[l]), FloatExp::Of(wIm[l], s[l]));
+        }
+    }
+    // The rebase test of the lanes `nearZero`, which landed where both |Z| and |dz'| lie below
+    // 2^-400 (their squares may not be doubles, and Z's double not exact): |Z + dz'| < |dz'| in
+    // units of 2^s, with Z from the reference's FloatExp values. The others keep `closer`.
+    __attribute__((noinline)) Bits CloserNearZero(const DeepPassArgs& args, const Real& nextRe, const Real& nextIm,
+                                                  const Bits& nearZero, Bits closer) const {
+        const FloatExp* pairs = args.extendedReference.start.pairs;
+        for (int l = 0; l < W; ++l) {
+            if (nearZero[l] == 0) continue;
+            const double re = InUnitsAnySize(pairs[2 * n[l]], s[l]) + nextRe[l];
+            const double im = InUnitsAnySize(pairs[2 * n[l] + 1], s[l]) + nextIm[l];
+            closer[l] = re * re + im * im < nextRe[l] * nextRe[l] + nextIm[l] * nextIm[l] ? -1 : 0;
+        }
+        return closer;
+    }
+    // The lanes of a step that needs more than the vectors: `exact` ones take it again in FloatExp
+    // from where they were, and the others that reached the reference's end continue as it says
+    // (lanes that left among them, so that they keep the group's index).
+    __attribute__((noinline)) void TakeSpecialSteps(const DeepPassArgs& args, const ReferenceEnds<W>& ends,
+                                                    const Real& nextRe, const Real& nextIm, const Bits& atLast,
+                                                    unsigned exact) {
+        const Real fromRe = wRe, fromIm = wIm;
+        const Bits from = n - 1;
+        wRe = nextRe;
+        wIm = nextIm;
+        n = (ends.loopStart & atLast) | (n & ~atLast);
+        n &= ~(atLast & ends.restart);
+        for (unsigned lanesLeft = exact; lanesLeft != 0; lanesLeft &= lanesLeft - 1) {
+            const int l = __builtin_ctz(lanesLeft);
+            FloatExp dzRe = FloatExp::Of(fromRe[l], s[l]), dzIm = FloatExp::Of(fromIm[l], s[l]);
+            auto index = static_cast<std::uint32_t>(from[l]);
+            double re, im;
+            deep_step::Advance<F, false>(dzRe, dzIm, index, args.extended->dcRe[point[l]], args.extended->dcIm[point[l]],
+                                         args.extendedReference, 1, re, im);
+            SetLane(args, l, dzRe, dzIm);
+            n[l] = index;
+            zRe[l] = re, zIm[l] = im;
+        }
+        FetchReference(args);
+    }
+    unsigned MayHaveEscaped() const {
+        const Real norm = zRe * zRe + zIm * zIm;
+        return LaneBits<W>(reinterpret_cast<Bits>(!(norm < 4.0 - deep_step::kCircleWindow)));
+    }
+    bool Escaped(const DeepPassArgs& args, int l) const {
+        return deep_step::Escaped<false>(zRe[l], zIm[l], args.extendedReference, static_cast<std::uint32_t>(n[l]),
+                                         FloatExp::Of(wRe[l], s[l]), FloatExp::Of(wIm[l], s[l]));
+    }
+    void StoreLane(const DeepPassArgs& args, int at, int l, std::uint32_t passes, bool escaped) const {
+        args.extended->dzRe[point[l]] = FloatExp::Of(wRe[l], s[l]);
+        args.extended->dzIm[point[l]] = FloatExp::Of(wIm[l], s[l]);
+        args.index[point[l]] = static_cast<std::uint32_t>(n[l]);
+        Finish(args, at, passes, zRe[l], zIm[l], escaped ? deep_step::Outcome::kEscaped : deep_step::Outcome::kLive);
+    }
+    // As LaneGroup's: the lane goes on as the reference itself, and takes no special step.
+    void Retire(int l) {
+        wRe[l] = wIm[l] = cRe[l] = cIm[l] = 0;
+        s[l] = 0;
+        scale[l] = inverseScale[l] = 1;
+        live &= ~(1u << l);
+    }
+
+private:
+    static std::int64_t ExponentOf(const FloatExp& value) {
+        return value.IsZero() ? FloatExp::kZeroExponent : value.e;
+    }
+    // value / 2^e for e at least value's exponent; 0 where that lies below the normal doubles.
+    static double InUnits(const FloatExp& value, std::int64_t e) {
+        const std::int64_t d = value.e - e;
+        return value.IsZero() || d < -1022 ? 0.0 : value.m * PowerOfTwo(d);
+    }
+    // The same for any e: infinite where value / 2^e lies above the doubles.
+    static double InUnitsAnySize(const FloatExp& value, std::int64_t e) {
+        const std::int64_t d = value.e - e;
+        return d > 1023 ? value.m * HUGE_VAL : InUnits(value, e);
+    }
+};
+
+// The pass of formula `formula` with W lanes: of doubles, or (`extended`) below their range.
+template <int W>
+DeepPassFunction PassFor(Formula formula, bool extended) {
+    return extended ? GroupPassFor<ScaledLaneGroup, W>(formula) : GroupPassFor<LaneGroup, W>(formula);
+}
+
+}  // namespace
+}  // namespace deep_pass
