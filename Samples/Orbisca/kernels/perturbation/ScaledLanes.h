@@ -14,9 +14,9 @@
 // squares are then normal, or |Z + dz'| plainly the larger); where both lie below, it is taken in
 // units of 2^s with Z from the reference's FloatExp values.
 // A lane that rebases, reaches a last value of the reference that keeps no difference, or steps
-// where none of that holds takes that step in FloatExp (DeepStep.h's Advance) instead, on its own; so does the escape test near
-// the circle. The points' FloatExp differences are read at the start of a call and written at
-// its end.
+// where none of that holds takes that step in FloatExp (DeepStep.h's Advance) instead, on its
+// own; so does the escape test near the circle. The points' FloatExp differences are read at the
+// start of a call and written at its end.
 #pragma once
 
 #include "DeepPass.h"
