@@ -44,11 +44,7 @@ struct BurningShip {
     static inline __attribute__((always_inline)) void PerturbedStep(const R& zRe, const R& zIm, const T& dzRe,
                                                                     const T& dzIm, const T& dcRe, const T& dcIm,
                                                                     T& nextRe, T& nextIm) {
-        const T aRe = zRe * 2.0 + dzRe, aIm = zIm * 2.0 + dzIm;
-        nextRe = (aRe * dzRe - aIm * dzIm) + dcRe;
-        const T product = zRe * zIm;
-        const T change = zRe * dzIm + dzRe * (zIm + dzIm);
-        nextIm = DiffAbs(product, change) * 2.0 + dcIm;
+        ScaledPerturbedStep(zRe, zIm, dzRe, dzIm, dzRe, dzIm, dcRe, dcIm, 1.0, nextRe, nextIm);
     }
     // The same in units of 2^s (see Mandelbrot.h), with 2^-s as `inverseScale` (infinite below the
     // doubles): |XY + e| - |XY| is positively homogeneous, so it takes XY and e in those units. XY

@@ -40,8 +40,9 @@ struct Multibrot3 {
         nextIm = (wRe * qIm + wIm * qRe) + cIm;
     }
 
-    // Where a difference below 2^-400 steps exactly in units of 2^s (see Mandelbrot.h): there
-    // 3 Z (Z + dz) is 3 Z^2 within its rounding.
+    // Where a difference below 2^-400 steps exactly in units of 2^s (see Mandelbrot.h): at a Z of
+    // |re| + |im| >= 2^-400 every term kept is a normal double, and a dz rounded to 0 (below
+    // 2^-880) is below the rounding of 3 Z^2.
     template <class R>
     static inline __attribute__((always_inline)) auto ScaledStepHolds(const R& zRe, const R& zIm) {
         return formula_math::Abs(zRe) + formula_math::Abs(zIm) >= 0x1p-400;
