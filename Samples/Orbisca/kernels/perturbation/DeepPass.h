@@ -151,32 +151,30 @@ struct ReferenceEnds {
           restart(Bits{} + (args.reference.start.keepsDifference ? std::int64_t{0} : std::int64_t{-1})) {}
 };
 
-// W points of a parameter plane's list in vectors, with their places in the grid, stepping with
-// formula F. Where every lane is at the
-// same index of the reference (`uniform`, as points that started together are until one of them
-// rebases on its own), the reference's value is loaded once for all lanes instead of lane by lane.
-template <class F, int W>
-struct LaneGroup {
+// What every kind of lane group keeps alike: W points' places in the grid (`lanes` of them points
+// of the list, the others repeating one and never written), their indices into the reference,
+// its values there, and their z after the last step. Where every lane is at the same index of the
+// reference (`uniform`, as points that started together are until one of them rebases on its
+// own), the reference's value is loaded once for all lanes instead of lane by lane.
+template <int W>
+struct LanesAlongReference {
     static constexpr int kLanes = W;
     using Real = typename Lanes<W>::Real;
     using Bits = typename Lanes<W>::Bits;
-    Real dzRe, dzIm, dcRe, dcIm, referenceRe, referenceIm, zRe, zIm;
+    Real referenceRe, referenceIm, zRe, zIm;
     Bits n;
     std::size_t point[W];
-    int lanes;  // lanes that are points of the list; the others repeat a point and are never written
+    int lanes;
     bool uniform;
 
-    void Load(const DeepPassArgs& args, int at, int end) {
+    // Takes the points at list positions at..end-1 (up to W) and their indices.
+    void TakePoints(const DeepPassArgs& args, int at, int end) {
         lanes = end - at < W ? (end - at > 0 ? end - at : 0) : W;
         for (int l = 0; l < W; ++l) {
             point[l] = static_cast<std::size_t>(args.list[l < lanes ? at + l : end - 1]);
-            dzRe[l] = args.dzRe[point[l]];
-            dzIm[l] = args.dzIm[point[l]];
-            dcRe[l] = args.dcRe[point[l]];
-            dcIm[l] = args.dcIm[point[l]];
             n[l] = args.index[point[l]];
         }
-        FetchReference(args);
+        zRe = zIm = Real{};
     }
     // The reference's values at the lanes' indices; notes whether the indices are all one.
     void FetchReference(const DeepPassArgs& args) {
@@ -196,6 +194,46 @@ struct LaneGroup {
             referenceIm[l] = pairs[2 * n[l] + 1];
         }
     }
+    // The lanes at the reference's last value (`atLast`) continue from the loop's start, or from
+    // the reference's start where the end keeps no difference (ends.restart all ones).
+    inline __attribute__((always_inline)) void FollowEnds(const Bits& atLast, const ReferenceEnds<W>& ends) {
+        n = (ends.loopStart & atLast) | (n & ~atLast);
+        n &= ~(atLast & ends.restart);
+    }
+    // The lanes whose z lies outside the escape circle's inner window, as bits (see LaneBits).
+    unsigned MayHaveEscaped() const {
+        const Real norm = zRe * zRe + zIm * zIm;
+        return LaneBits<W>(reinterpret_cast<Bits>(!(norm < 4.0 - deep_step::kCircleWindow)));
+    }
+};
+
+// W points of a parameter plane's list in vectors, with double differences, stepping with
+// formula F.
+template <class F, int W>
+struct LaneGroup : LanesAlongReference<W> {
+    using Along = LanesAlongReference<W>;
+    using typename Along::Bits;
+    using typename Along::Real;
+    using Along::FetchReference;
+    using Along::LoadReference;
+    using Along::n;
+    using Along::point;
+    using Along::referenceIm;
+    using Along::referenceRe;
+    using Along::zIm;
+    using Along::zRe;
+    Real dzRe, dzIm, dcRe, dcIm;
+
+    void Load(const DeepPassArgs& args, int at, int end) {
+        this->TakePoints(args, at, end);
+        for (int l = 0; l < W; ++l) {
+            dzRe[l] = args.dzRe[point[l]];
+            dzIm[l] = args.dzIm[point[l]];
+            dcRe[l] = args.dcRe[point[l]];
+            dcIm[l] = args.dcIm[point[l]];
+        }
+        FetchReference(args);
+    }
     // One step of every lane, rebasing the lanes that need it.
     inline __attribute__((always_inline)) void Step(const DeepPassArgs& args, const ReferenceEnds<W>& ends) {
         Real nextRe, nextIm;
@@ -211,22 +249,16 @@ struct LaneGroup {
             dzIm = nextIm;
             return;
         }
-        // A lane at the last value continues from the loop's start, and from the reference's
-        // start with its whole z where the end keeps no difference (ends.restart all ones).
+        // A lane that rebases, or restarts at the reference's end, takes its whole z.
         const Bits rebase = closer | (atLast & ends.restart);
         dzRe = reinterpret_cast<Real>((reinterpret_cast<Bits>(zRe) & rebase) | (reinterpret_cast<Bits>(nextRe) & ~rebase));
         dzIm = reinterpret_cast<Real>((reinterpret_cast<Bits>(zIm) & rebase) | (reinterpret_cast<Bits>(nextIm) & ~rebase));
-        n = (ends.loopStart & atLast) | (n & ~atLast);
-        n &= ~rebase;
+        this->FollowEnds(atLast, ends);
+        n &= ~closer;
         FetchReference(args);  // Z_0 = 0 for the lanes that rebased
     }
     // At a pass's end: nothing to keep up.
     void EndPass(const DeepPassArgs&) {}
-    // The lanes whose z lies outside the escape circle's inner window, as bits (see LaneBits).
-    unsigned MayHaveEscaped() const {
-        const Real norm = zRe * zRe + zIm * zIm;
-        return LaneBits<W>(reinterpret_cast<Bits>(!(norm < 4.0 - deep_step::kCircleWindow)));
-    }
     // Whether lane l's point escaped at the end of the pass just run.
     bool Escaped(const DeepPassArgs& args, int l) const {
         return deep_step::Escaped<false>(zRe[l], zIm[l], args.reference, static_cast<std::uint32_t>(n[l]), dzRe[l],

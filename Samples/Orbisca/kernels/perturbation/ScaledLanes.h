@@ -29,35 +29,32 @@ namespace deep_pass {
 namespace {
 
 template <class F, int W>
-struct ScaledLaneGroup {
-    static constexpr int kLanes = W;
-    using Real = typename Lanes<W>::Real;
-    using Bits = typename Lanes<W>::Bits;
+struct ScaledLaneGroup : LanesAlongReference<W> {
+    using Along = LanesAlongReference<W>;
+    using typename Along::Bits;
+    using typename Along::Real;
+    using Along::n;
+    using Along::point;
+    using Along::referenceIm;
+    using Along::referenceRe;
+    using Along::uniform;
+    using Along::zIm;
+    using Along::zRe;
     // Below this |re| + |im| a difference is not a normal double in every term of a step.
     static constexpr double kPlainAbove = 0x1p-400;
 
     Real wRe, wIm, cRe, cIm;
     Real scale, inverseScale;  // 2^s (0 where w 2^s may leave the normal doubles), 2^-s (or infinite)
-    Real referenceRe, referenceIm, zRe, zIm;
-    Bits n;
     std::int64_t s[W];
-    std::size_t point[W];
-    int lanes;      // lanes that are points of the list; the others repeat a point and are never written
     unsigned live;  // lanes whose points are still running, as bits
-    bool uniform;
     // The lanes share an index, at which the reference lies where every lane's step holds
     // (ScaledStepHolds) and no lane lands near 0 (|Z| >= 2^-400).
     bool awayFromZero;
 
     void Load(const DeepPassArgs& args, int at, int end) {
-        lanes = end - at < W ? (end - at > 0 ? end - at : 0) : W;
-        live = (1u << lanes) - 1;
-        for (int l = 0; l < W; ++l) {
-            point[l] = static_cast<std::size_t>(args.list[l < lanes ? at + l : end - 1]);
-            n[l] = args.index[point[l]];
-            SetLane(args, l, args.extended->dzRe[point[l]], args.extended->dzIm[point[l]]);
-            zRe[l] = zIm[l] = 0;
-        }
+        this->TakePoints(args, at, end);
+        live = (1u << this->lanes) - 1;
+        for (int l = 0; l < W; ++l) SetLane(args, l, args.extended->dzRe[point[l]], args.extended->dzIm[point[l]]);
         FetchReference(args);
     }
     // Takes lane l's difference dz into units of 2^s, s from the larger of dz and the point's dc.
@@ -68,28 +65,21 @@ struct ScaledLaneGroup {
         s[l] = e;
         wRe[l] = InUnits(dzRe, e), wIm[l] = InUnits(dzIm, e);
         cRe[l] = InUnits(dcRe, e), cIm[l] = InUnits(dcIm, e);
-        // Where s < -958, w 2^s (|w| up to 2^64) could fall below the normal doubles.
+        // Where s < -958, w 2^s (|w| down to 2^-64) could fall below the normal doubles.
         scale[l] = e < -958 ? 0.0 : PowerOfTwo(std::min<std::int64_t>(e, 1023));
         inverseScale[l] = e < -1022 ? HUGE_VAL : e > 1022 ? 0.0 : PowerOfTwo(-e);
     }
     void FetchReference(const DeepPassArgs& args) {
-        uniform = true;
-        for (int l = 1; l < W; ++l) uniform = uniform && n[l] == n[0];
-        LoadReference(args.reference.start.pairs);
+        Along::FetchReference(args);
+        NoteAwayFromZero();
     }
     inline __attribute__((always_inline)) void LoadReference(const double* pairs) {
-        if (uniform) {
-            const double re = pairs[2 * n[0]], im = pairs[2 * n[0] + 1];
-            referenceRe = Real{} + re;
-            referenceIm = Real{} + im;
-            awayFromZero = F::ScaledStepHolds(re, im) && std::fabs(re) + std::fabs(im) >= kPlainAbove;
-            return;
-        }
-        awayFromZero = false;
-        for (int l = 0; l < W; ++l) {
-            referenceRe[l] = pairs[2 * n[l]];
-            referenceIm[l] = pairs[2 * n[l] + 1];
-        }
+        Along::LoadReference(pairs);
+        NoteAwayFromZero();
+    }
+    inline __attribute__((always_inline)) void NoteAwayFromZero() {
+        const double re = referenceRe[0], im = referenceIm[0];
+        awayFromZero = uniform && F::ScaledStepHolds(re, im) && std::fabs(re) + std::fabs(im) >= kPlainAbove;
     }
     // One step of every lane (see above). Where the lanes share an index and the reference lies
     // away from 0 there (the most of the steps), only the rebase test and the reference's end ask
@@ -165,8 +155,7 @@ struct ScaledLaneGroup {
         const Bits from = n - 1;
         wRe = nextRe;
         wIm = nextIm;
-        n = (ends.loopStart & atLast) | (n & ~atLast);
-        n &= ~(atLast & ends.restart);
+        this->FollowEnds(atLast, ends);
         for (unsigned lanesLeft = exact; lanesLeft != 0; lanesLeft &= lanesLeft - 1) {
             const int l = __builtin_ctz(lanesLeft);
             FloatExp dzRe = FloatExp::Of(fromRe[l], s[l]), dzIm = FloatExp::Of(fromIm[l], s[l]);
@@ -179,10 +168,6 @@ struct ScaledLaneGroup {
             zRe[l] = re, zIm[l] = im;
         }
         FetchReference(args);
-    }
-    unsigned MayHaveEscaped() const {
-        const Real norm = zRe * zRe + zIm * zIm;
-        return LaneBits<W>(reinterpret_cast<Bits>(!(norm < 4.0 - deep_step::kCircleWindow)));
     }
     bool Escaped(const DeepPassArgs& args, int l) const {
         return deep_step::Escaped<false>(zRe[l], zIm[l], args.extendedReference, static_cast<std::uint32_t>(n[l]),
