@@ -185,8 +185,7 @@ void PointField::ShiftDeepPoints(int dx, int dy, const FloatExp& leftOffset, con
     deep->view.leftOffset = leftOffset;
     deep->view.topOffset = topOffset;
     deep->view.inSet = inSet;
-    deep->leftOffset = leftOffset.ToDouble();
-    deep->topOffset = topOffset.ToDouble();
+    deep->offsets.Set(deep->view, kSide);
     Shift(dx, dy, [&](int row, int column) { StartDeepPoint(row, column); });
 }
 
@@ -199,9 +198,7 @@ void PointField::SetupDeepField(const DeepView& view) {
     plane = view.reference->OrbitPlane();
     deep->referenceRe = mpfr_get_d(view.reference->PointRe(), MPFR_RNDN);
     deep->referenceIm = mpfr_get_d(view.reference->PointIm(), MPFR_RNDN);
-    deep->leftOffset = view.leftOffset.ToDouble();
-    deep->topOffset = view.topOffset.ToDouble();
-    deep->spacing = view.spacing.ToDouble();
+    deep->offsets.Set(view, kSide);
     // Every point's values are set below, and a pass sets a position's leave flag before it is
     // read: the arrays need no filling.
     const std::size_t n = static_cast<std::size_t>(kPoints);
@@ -223,17 +220,11 @@ void PointField::StartDeepPoint(int row, int column) {
     const std::size_t i = static_cast<std::size_t>(row * kSide + column);
     // The grid point's offset from the reference's point: a parameter plane's dc, a Julia set's
     // first dz (its dc is 0: every point has the reference's constant).
-    FloatExp offsetRe, offsetIm;
-    double plainRe = 0, plainIm = 0;
-    if (view.extended) {
-        offsetRe = view.leftOffset + view.spacing * static_cast<double>(column);
-        offsetIm = view.topOffset + view.spacing * static_cast<double>(row);
-        plainRe = offsetRe.ToDouble();
-        plainIm = offsetIm.ToDouble();
-    } else {
-        plainRe = deep->leftOffset + deep->spacing * column;
-        plainIm = deep->topOffset + deep->spacing * row;
-    }
+    const GridOffsets& offsets = deep->offsets;
+    const double plainRe = offsets.plainColumns[static_cast<std::size_t>(column)];
+    const double plainIm = offsets.plainRows[static_cast<std::size_t>(row)];
+    const FloatExp offsetRe = view.extended ? offsets.columns[static_cast<std::size_t>(column)] : FloatExp{};
+    const FloatExp offsetIm = view.extended ? offsets.rows[static_cast<std::size_t>(row)] : FloatExp{};
     // A parameter plane's z starts at 0; the batched kernel takes the first step as done: z = c,
     // the reference's Z_1, dz = dc. A Julia set's starts at the grid point: Z_0 + the offset.
     const bool julia = plane.julia;

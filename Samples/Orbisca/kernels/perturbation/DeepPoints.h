@@ -65,10 +65,40 @@ struct DeepStages {
     }
 };
 
+// A deep view's grid offsets from the reference's point along each axis: column k's real part
+// and row k's imaginary part, as FloatExp (views below the doubles' range) and as doubles. Worked
+// out once a set-up or pan, not once a point: below the doubles' range a point's offsets in
+// FloatExp cost more than the rest of its set-up.
+struct GridOffsets {
+    std::vector<FloatExp> columns, rows;  // empty in the doubles' range
+    std::vector<double> plainColumns, plainRows;
+
+    // For a grid of `side` points a side; in the doubles' range from the offsets rounded first.
+    void Set(const DeepView& view, int side) {
+        const std::size_t n = static_cast<std::size_t>(side);
+        plainColumns.resize(n);
+        plainRows.resize(n);
+        columns.resize(view.extended ? n : 0);
+        rows.resize(view.extended ? n : 0);
+        const double left = view.leftOffset.ToDouble(), top = view.topOffset.ToDouble(), spacing = view.spacing.ToDouble();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (view.extended) {
+                columns[k] = view.leftOffset + view.spacing * static_cast<double>(k);
+                rows[k] = view.topOffset + view.spacing * static_cast<double>(k);
+                plainColumns[k] = columns[k].ToDouble();
+                plainRows[k] = rows[k].ToDouble();
+            } else {
+                plainColumns[k] = left + spacing * static_cast<double>(k);
+                plainRows[k] = top + spacing * static_cast<double>(k);
+            }
+        }
+    }
+};
+
 struct DeepPoints {
     DeepView view;
     double referenceRe = 0, referenceIm = 0;  // the reference's point, rounded
-    double leftOffset = 0, topOffset = 0, spacing = 0;  // the view's, rounded (views in doubles' range)
+    GridOffsets offsets;                       // the view's grid about the reference's point
     DeepPointArrays<double> plain;        // while the view's numbers fit doubles
     DeepPointArrays<FloatExp> extended;   // below that
     std::vector<std::uint32_t> index;     // into the reference orbit (DeepStep.h)
