@@ -32,6 +32,11 @@ GridRun GridPointsInSet(const ExactView& view, const Plane& plane, double firstC
 // or at the view's centre.
 enum class ReferencePoint { kNucleus, kCentre };
 
+// A new reference for `view` in `plane`, taken where `where` says, with bits to spare for views
+// further in.
+std::shared_ptr<ReferenceOrbit> NewReference(const ExactView& view, const Plane& plane, ReferencePoint where,
+                                             std::uint32_t longestPeriod = kLongestNucleusPeriod);
+
 // Sets `field` up as a deep field in its current plane whose grid point (0, 0) is the view's grid
 // point (firstColumn, firstRow) (the explorer's field: the view itself; an export's tile: its place
 // in the picture), taking `reference` where it serves and replacing it where not.

@@ -78,11 +78,22 @@ void OrbiscaApp::SetupFieldForView() {
     deepPacing.Restart();
     if (!view.NeedsPerturbation()) {
         reference.reset();
+        deepHalfExtent = FloatExp{};
         field.SetupField(centreX - halfExtentX, centreY - halfExtentY, centreX + halfExtentX,
                          centreY + halfExtentY);
         return;
     }
+    const Plane& plane = field.CurrentPlane();
+    if (!ReferenceServes(reference.get(), view, plane)) {
+        if (std::shared_ptr<ReferenceOrbit> ahead = referenceAhead.Take(view, plane)) reference = std::move(ahead);
+    }
     SetupDeepFieldOver(field, view, reference, 0, 0, referencePoint, kLongestNucleusPeriodInFrames);
+    // While the zoom goes inward, the reference after this one is looked for before it is needed.
+    const FloatExp half = view.HalfExtentExp();
+    if (MagnitudeLess(half, deepHalfExtent)) {
+        referenceAhead.LookAhead(view, plane, reference.get(), referencePoint, kLongestNucleusPeriodInFrames);
+    }
+    deepHalfExtent = half;
 }
 
 void OrbiscaApp::FrameMove(float) {

@@ -13,6 +13,7 @@
 #include "PaletteImage.h"
 #include "PictureLayout.h"
 #include "PointField.h"
+#include "ReferenceAhead.h"
 #include "ViewHistory.h"
 #include "ZoomPreview.h"
 #include "export/PngFile.h"
@@ -190,6 +191,8 @@ public:
     double halfExtentX = 0.0, halfExtentY = 0.0;
     std::shared_ptr<ReferenceOrbit> reference;    // the deep views' reference orbit, while it serves
     ReferencePoint referencePoint = ReferencePoint::kNucleus;  // where a new one is taken
+    ReferenceAhead referenceAhead;                // the next one, taken on a worker while zooming in
+    FloatExp deepHalfExtent;                      // the last deep set-up's half-extent (0: none)
     std::string viewLimit;                        // the limit the last refused view change met
     bool dragging = false;                        // a zoom box is being dragged
     std::int32_t boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;  // zoom box corners, image pixels
