@@ -85,13 +85,16 @@ void OrbiscaApp::SetupFieldForView() {
     }
     const Plane& plane = field.CurrentPlane();
     if (!ReferenceServes(reference.get(), view, plane)) {
-        if (std::shared_ptr<ReferenceOrbit> ahead = referenceAhead.Take(view, plane)) reference = std::move(ahead);
+        ReferenceAhead::Made ahead = referenceAhead.Take(view, plane);
+        if (ahead.reference) reference = std::move(ahead.reference);
+        field.AdoptExtendedArrays(std::move(ahead.extendedArrays));
     }
     SetupDeepFieldOver(field, view, reference, 0, 0, referencePoint, kLongestNucleusPeriodInFrames);
     // While the zoom goes inward, the reference after this one is looked for before it is needed.
     const FloatExp half = view.HalfExtentExp();
     if (MagnitudeLess(half, deepHalfExtent)) {
-        referenceAhead.LookAhead(view, plane, reference.get(), referencePoint, kLongestNucleusPeriodInFrames);
+        referenceAhead.LookAhead(view, plane, reference.get(), referencePoint, kLongestNucleusPeriodInFrames,
+                                 !field.HasExtendedArrays());
     }
     deepHalfExtent = half;
 }

@@ -215,6 +215,12 @@ void PointField::SetupDeepField(const DeepView& view) {
     if (view.inSet.begin < view.inSet.end) RelistPoints();
 }
 
+void PointField::AdoptExtendedArrays(DeepPointArrays<FloatExp>&& arrays) {
+    if (HasExtendedArrays() || arrays.dcRe.size() < static_cast<std::size_t>(kPoints)) return;
+    if (!deep) deep = std::make_unique<DeepPoints>();
+    deep->extended = std::move(arrays);
+}
+
 void PointField::StartDeepPoint(int row, int column) {
     const DeepView& view = deep->view;
     const std::size_t i = static_cast<std::size_t>(row * kSide + column);

@@ -83,6 +83,11 @@ public:
     bool IsExtended() const { return deepField && deep->view.extended; }
     ReferenceOrbit* DeepReference() const { return deepField ? deep->view.reference.get() : nullptr; }
     const DeepView* Deep() const { return deepField ? &deep->view : nullptr; }
+    // Whether a deep set-up below the doubles' range has its FloatExp arrays (the first one makes
+    // them; the field keeps them). Arrays made elsewhere (on a worker, which also pays for their
+    // first writes) are taken where it has none.
+    bool HasExtendedArrays() const { return deep && deep->extended.dcRe.size() >= static_cast<std::size_t>(kPoints); }
+    void AdoptExtendedArrays(DeepPointArrays<FloatExp>&& arrays);
     // How many more reference values the next `passes` passes need (0 when it has them, or has
     // ended).
     std::size_t DeepReferenceNeeded(std::uint32_t passes = 1) const;

@@ -51,18 +51,24 @@ TEST(ReferenceAheadTest, AZoomAboutToLeaveWhatItsReferenceServesTakesTheNextOneA
         ASSERT_FALSE(ReferenceServes(current.get(), deeper, plane));
 
         ReferenceAhead ahead;
-        ahead.LookAhead(view, plane, current.get(), ReferencePoint::kNucleus, kLongestPeriod);
-        const std::shared_ptr<ReferenceOrbit> taken = ahead.Take(deeper, plane);
-        ASSERT_NE(taken, nullptr);
-        EXPECT_TRUE(ReferenceServes(taken.get(), deeper, plane));
-        EXPECT_EQ(taken->Extended(), deeper.NeedsExtendedExponent());
+        ahead.LookAhead(view, plane, current.get(), ReferencePoint::kNucleus, kLongestPeriod, true);
+        ReferenceAhead::Made made = ahead.Take(deeper, plane);
+        ASSERT_NE(made.reference, nullptr);
+        EXPECT_TRUE(ReferenceServes(made.reference.get(), deeper, plane));
+        EXPECT_EQ(made.reference->Extended(), deeper.NeedsExtendedExponent());
+        // A field's FloatExp arrays come with it where the view ahead needs them, and the field
+        // takes them where it has none.
+        const std::size_t arrays = deeper.NeedsExtendedExponent() ? PointField::kPoints : 0;
+        EXPECT_EQ(made.extendedArrays.dzIm.size(), arrays);
+        PointField field;
+        field.AdoptExtendedArrays(std::move(made.extendedArrays));
+        EXPECT_EQ(field.HasExtendedArrays(), arrays > 0);
         // Taken once: the next view needing one starts from nothing.
-        EXPECT_EQ(ahead.Take(deeper, plane), nullptr);
+        EXPECT_EQ(ahead.Take(deeper, plane).reference, nullptr);
     }
 }
 
-// Nothing is looked for while the reference serves the view further in, nor at a view that is
-// not being zoomed into; a reference taken ahead that does not serve the view shown is dropped,
+// Nothing is looked for while the reference serves the view further in; a reference taken ahead that does not serve the view shown is dropped,
 // and the next look-ahead starts anew.
 TEST(ReferenceAheadTest, TakesNothingThatDoesNotServe) {
     const Plane plane;
@@ -71,19 +77,19 @@ TEST(ReferenceAheadTest, TakesNothingThatDoesNotServe) {
 
     const std::shared_ptr<ReferenceOrbit> serving = NewReference(view, plane, ReferencePoint::kCentre);
     ahead.LookAhead(view, plane, serving.get(), ReferencePoint::kCentre, kLongestPeriod);
-    EXPECT_EQ(ahead.Take(Scaled(view, std::ldexp(1.0, -70)), plane), nullptr);
+    EXPECT_EQ(ahead.Take(Scaled(view, std::ldexp(1.0, -70)), plane).reference, nullptr);
 
     // Taken for the view 2^-8 further in: the same centre far deeper needs more bits than it has.
     ahead.LookAhead(view, plane, nullptr, ReferencePoint::kCentre, kLongestPeriod);
-    EXPECT_EQ(ahead.Take(Scaled(view, std::ldexp(1.0, -200)), plane), nullptr);
+    EXPECT_EQ(ahead.Take(Scaled(view, std::ldexp(1.0, -200)), plane).reference, nullptr);
     // Of another plane: not that plane's.
     Plane ship;
     ship.formula = Formula::kBurningShip;
     ahead.LookAhead(view, plane, nullptr, ReferencePoint::kCentre, kLongestPeriod);
-    EXPECT_EQ(ahead.Take(Scaled(view, 1.0 / 16), ship), nullptr);
+    EXPECT_EQ(ahead.Take(Scaled(view, 1.0 / 16), ship).reference, nullptr);
 
     ahead.LookAhead(view, plane, nullptr, ReferencePoint::kCentre, kLongestPeriod);
-    const std::shared_ptr<ReferenceOrbit> taken = ahead.Take(Scaled(view, 1.0 / 16), plane);
+    const std::shared_ptr<ReferenceOrbit> taken = ahead.Take(Scaled(view, 1.0 / 16), plane).reference;
     ASSERT_NE(taken, nullptr);
     EXPECT_TRUE(ReferenceServes(taken.get(), Scaled(view, 1.0 / 16), plane));
 }
