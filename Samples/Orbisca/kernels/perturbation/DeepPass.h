@@ -121,13 +121,21 @@ struct Lanes {
     typedef std::int64_t Bits __attribute__((vector_size(W * 8)));
 };
 
-// The lanes of a mask (lanes all ones or all zeros) as bits, lane l at bit l: the lanes' sign bits
-// in one instruction where the instruction set has it (every step of the deep pass asks), else
-// lane by lane.
+// The lanes of a mask (lanes all ones or all zeros) as bits, lane l at bit l: in one instruction
+// where the instruction set has it (every step of the deep pass asks), else lane by lane. The
+// eight lanes of AVX-512 take a test into a mask register: GCC 12 with -fsanitize=undefined
+// compiles the lane-by-lane loop over them wrongly (every lane reads as clear), so the sanitized
+// build missed rebases and stepped past the reference's end.
 template <int W>
 inline __attribute__((always_inline)) unsigned LaneBits(const typename Lanes<W>::Bits& mask) {
 #if defined(__AVX__)
     if constexpr (W == 4) return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(mask)));
+#endif
+#if defined(__AVX512F__)
+    if constexpr (W == 8) {
+        const __m512i lanes = reinterpret_cast<__m512i>(mask);
+        return static_cast<unsigned>(_mm512_test_epi64_mask(lanes, lanes));
+    }
 #endif
     if constexpr (W == 2) return static_cast<unsigned>(_mm_movemask_pd(reinterpret_cast<__m128d>(mask)));
     unsigned bits = 0;
