@@ -48,20 +48,27 @@ struct DeepPointArrays {
 // and the grid, the passes it ran in the call and still owes, those of the stage, and what the
 // stage left (its leave flag and z; the passes still owed after a stage over maps). `firstOwed`
 // is the first stage's record of the passes still owed, by active-list position.
+// The arrays are not cleared when made: each value is written before it is read, and memory
+// written for the first time is slow (a page fault a page), so only the pages of the records a
+// call uses are paid for, not the whole grid's 12 MB in the first call's frame.
 struct DeepStages {
-    std::vector<std::int32_t> position, list;
-    std::vector<std::uint32_t> ranBefore, owed, passes, stillOwed, firstOwed;
-    std::vector<std::uint8_t> leaving;
-    std::vector<double> leavingZRe, leavingZIm;
+    std::unique_ptr<std::int32_t[]> position, list;
+    std::unique_ptr<std::uint32_t[]> ranBefore, owed, passes, stillOwed, firstOwed;
+    std::unique_ptr<std::uint8_t[]> leaving;
+    std::unique_ptr<double[]> leavingZRe, leavingZIm;
+    std::size_t size = 0;
 
     // Sized for `points` (made when a call first runs in stages).
     void Allocate(std::size_t points) {
-        if (firstOwed.size() >= points) return;
-        for (std::vector<std::int32_t>* array : {&position, &list}) array->resize(points);
-        for (std::vector<std::uint32_t>* array : {&ranBefore, &owed, &passes, &stillOwed, &firstOwed}) array->resize(points);
-        leaving.resize(points);
-        leavingZRe.resize(points);
-        leavingZIm.resize(points);
+        if (size >= points) return;
+        for (std::unique_ptr<std::int32_t[]>* array : {&position, &list}) array->reset(new std::int32_t[points]);
+        for (std::unique_ptr<std::uint32_t[]>* array : {&ranBefore, &owed, &passes, &stillOwed, &firstOwed}) {
+            array->reset(new std::uint32_t[points]);
+        }
+        leaving.reset(new std::uint8_t[points]);
+        leavingZRe.reset(new double[points]);
+        leavingZIm.reset(new double[points]);
+        size = points;
     }
 };
 

@@ -97,7 +97,7 @@ int StagedRange(const DeepPassArgs& args, DeepPoints& deepPoints, Formula formul
     stages.Allocate(static_cast<std::size_t>(PointField::kPoints));
     DeepPassArgs overMaps = args;
     overMaps.parkAfter = kParkAfter;
-    overMaps.owed = stages.firstOwed.data();
+    overMaps.owed = stages.firstOwed.get();
     int leaving = PointByPointRange<F, false>(overMaps, args.reference, deepPoints.plain, first, end, longest, moves);
     int count = 0;
     for (int p = first; p < end; ++p) {
@@ -111,15 +111,15 @@ int StagedRange(const DeepPassArgs& args, DeepPoints& deepPoints, Formula formul
     }
     // The stages' own lists and records in place of the active list's.
     DeepPassArgs staged = args;
-    staged.list = stages.list.data();
-    staged.leaving = stages.leaving.data();
-    staged.leavingZRe = stages.leavingZRe.data();
-    staged.leavingZIm = stages.leavingZIm.data();
-    staged.ranBefore = stages.ranBefore.data();
+    staged.list = stages.list.get();
+    staged.leaving = stages.leaving.get();
+    staged.leavingZRe = stages.leavingZRe.get();
+    staged.leavingZIm = stages.leavingZIm.get();
+    staged.ranBefore = stages.ranBefore.get();
     for (std::uint32_t stint = kFirstStint; count > 0; stint = std::min(2 * stint, kLongestStint)) {
         for (int q = 0; q < count; ++q) stages.passes[q] = std::min(stages.owed[q], stint);
         DeepPassArgs inVectors = staged;
-        inVectors.passesOf = stages.passes.data();
+        inVectors.passesOf = stages.passes.get();
         inVectors.loops = nullptr;
         const DeepLanesRun run = ChosenDeepPass(formula, false)(inVectors, 0, count);
         leaving += run.escaped;
@@ -128,9 +128,9 @@ int StagedRange(const DeepPassArgs& args, DeepPoints& deepPoints, Formula formul
         count = KeepOwing(stages, count, deepPoints, [&](int q) { return stages.passes[q]; });
         if (count == 0) break;
         DeepPassArgs again = staged;
-        again.passesOf = stages.owed.data();
+        again.passesOf = stages.owed.get();
         again.parkAfter = kParkAfter;
-        again.owed = stages.stillOwed.data();
+        again.owed = stages.stillOwed.get();
         leaving += PointByPointRange<F, false>(again, args.reference, deepPoints.plain, 0, count, longest, moves);
         count = KeepOwing(stages, count, deepPoints, [&](int q) { return stages.owed[q] - stages.stillOwed[q]; });
     }
