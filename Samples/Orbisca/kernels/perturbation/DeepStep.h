@@ -460,10 +460,13 @@ template <class F, bool kJulia>
     return length;
 }
 
-// A pass of six steps in vectors costs a point about 0.6 of a move one point at a time (a step
-// about a tenth of one), so a move of this many steps or fewer costs more than its steps would in
-// vectors.
-constexpr std::uint32_t kShortMove = 8;
+// A move of this many steps or fewer counts as short: a point making such moves is parked (below)
+// for steps in vectors. A pass of six steps in vectors costs a point about 0.6 of a move one point
+// at a time (a step about a tenth of one), so moves of 8 steps or fewer cost more than their steps
+// would in vectors; but parking the points that move up to 16 steps at a time as well paid, as
+// measured: the seahorse valley at 1e-30, 512 x 512, took 13 % less CPU time with 100,000
+// iterations and 10 % less with 10,000 (8 lanes; 8 % and 10 % with 4) than with a limit of 8.
+constexpr std::uint32_t kShortMove = 16;
 
 // Advances one point up to `blocks` blocks of kBlock steps, testing its escape at the end of each
 // block as a pass does. With `tables` the point crosses as many steps at once as a linear map
