@@ -68,8 +68,8 @@ TEST(ReferenceAheadTest, AZoomAboutToLeaveWhatItsReferenceServesTakesTheNextOneA
     }
 }
 
-// Nothing is looked for while the reference serves the view further in; a reference taken ahead that does not serve the view shown is dropped,
-// and the next look-ahead starts anew.
+// Nothing is looked for while the reference serves the view further in; a reference taken ahead
+// that does not serve the view shown is dropped, and the next look-ahead starts anew.
 TEST(ReferenceAheadTest, TakesNothingThatDoesNotServe) {
     const Plane plane;
     const ExactView view = ViewOf(kSeahorseRe, kSeahorseIm, "1e-40");

@@ -87,17 +87,19 @@ struct GridOffsets {
         plainRows.resize(n);
         columns.resize(view.extended ? n : 0);
         rows.resize(view.extended ? n : 0);
-        const double left = view.leftOffset.ToDouble(), top = view.topOffset.ToDouble(), spacing = view.spacing.ToDouble();
-        for (std::size_t k = 0; k < n; ++k) {
-            if (view.extended) {
+        if (view.extended) {
+            for (std::size_t k = 0; k < n; ++k) {
                 columns[k] = view.leftOffset + view.spacing * static_cast<double>(k);
                 rows[k] = view.topOffset + view.spacing * static_cast<double>(k);
                 plainColumns[k] = columns[k].ToDouble();
                 plainRows[k] = rows[k].ToDouble();
-            } else {
-                plainColumns[k] = left + spacing * static_cast<double>(k);
-                plainRows[k] = top + spacing * static_cast<double>(k);
             }
+            return;
+        }
+        const double left = view.leftOffset.ToDouble(), top = view.topOffset.ToDouble(), spacing = view.spacing.ToDouble();
+        for (std::size_t k = 0; k < n; ++k) {
+            plainColumns[k] = left + spacing * static_cast<double>(k);
+            plainRows[k] = top + spacing * static_cast<double>(k);
         }
     }
 };
