@@ -290,7 +290,7 @@ template <class T>
 deep_step::ReferenceValues<T> OrbitValues(const ReferenceOrbit& orbit, const T* pairs) {
     // The index of the last value where the orbit has ended; otherwise none is last.
     const std::uint32_t last = orbit.Ended() ? static_cast<std::uint32_t>(orbit.Length() - 1) : 0xFFFFFFFFu;
-    return {pairs, orbit.EscapeMargins(), last, orbit.LoopStart(), orbit.KeepsDifferenceAtEnd()};
+    return {pairs, orbit.EscapeMargins(), orbit.RebaseBounds(), last, orbit.LoopStart(), orbit.KeepsDifferenceAtEnd()};
 }
 
 const double* PairsOf(const ReferenceOrbit& orbit, const double*) { return orbit.Pairs(); }

@@ -25,21 +25,27 @@ using testsupport::Exact;
 
 // How a test runs its passes: one call a pass, or calls of many (as many as have run, so that the
 // calls end at ever other counts) over linear maps or as single passes, or all of them in one call
-// over maps (an export's calls are as long as their work allows).
-enum class Calls { kOneAtATime, kManyOverMaps, kManySingle, kAllInOneOverMaps };
+// over maps (an export's calls are as long as their work allows), or calls of a few single passes
+// in vectors and a few over maps by turns, as the explorer's frames and a zoom's fast start may
+// mix them (each kind takes up the points where the other left them).
+enum class Calls { kOneAtATime, kManyOverMaps, kManySingle, kAllInOneOverMaps, kByTurns };
 
 void RunDeepPasses(PointField& field, std::int64_t passes, Calls calls) {
-    for (;;) {
+    constexpr std::int64_t kPassesATurn = 5;
+    for (bool overMaps = false;; overMaps = !overMaps) {
         const std::int64_t ran = field.iterationCount / PointStorage::kStepsPerPass;
         if (ran >= passes || field.activeCount == 0) return;
-        const std::int64_t many = calls == Calls::kAllInOneOverMaps ? passes : std::max<std::int64_t>(ran, 1);
+        const std::int64_t many = calls == Calls::kAllInOneOverMaps ? passes
+                                  : calls == Calls::kByTurns       ? kPassesATurn
+                                                                   : std::max<std::int64_t>(ran, 1);
         const auto batch =
             static_cast<std::uint32_t>(calls != Calls::kOneAtATime ? std::min(passes - ran, many) : 1);
         if (const std::size_t needed = field.DeepReferenceNeeded(batch)) {
             field.DeepReference()->Extend(needed);
         } else if (batch == 1) {
             field.IterateOrbisca();
-        } else if (calls == Calls::kManyOverMaps || calls == Calls::kAllInOneOverMaps) {
+        } else if (calls == Calls::kManyOverMaps || calls == Calls::kAllInOneOverMaps ||
+                   (calls == Calls::kByTurns && overMaps)) {
             field.IterateDeepPasses(batch);
         } else {
             field.IterateDeepSinglePasses(batch);
@@ -155,7 +161,7 @@ TEST_P(DeepZoomTest, EscapeCountsAreThoseOfExactArithmetic) {
     const std::uint32_t passes = view.steps / PointStorage::kStepsPerPass;
     // The sample's states with the passes run one at a time, then many at once both ways.
     constexpr Calls kAllCalls[] = {Calls::kOneAtATime, Calls::kManyOverMaps, Calls::kManySingle,
-                                   Calls::kAllInOneOverMaps};
+                                   Calls::kAllInOneOverMaps, Calls::kByTurns};
     std::vector<PointField::PointState> states[std::size(kAllCalls)];
     for (const Calls calls : kAllCalls) {
         Show(view.re, view.im, view.half);
@@ -204,6 +210,7 @@ TEST_P(DeepZoomTest, EscapeCountsAreThoseOfExactArithmetic) {
                 << (calls == Calls::kManyOverMaps        ? ", passes many at once over maps"
                     : calls == Calls::kManySingle        ? ", single passes many at once"
                     : calls == Calls::kAllInOneOverMaps  ? ", all passes in one call over maps"
+                    : calls == Calls::kByTurns           ? ", single passes and passes over maps by turns"
                                                          : "");
         }
         // Single passes in one call take the same steps as in many: the same bits (below the

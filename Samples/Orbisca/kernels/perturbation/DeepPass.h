@@ -120,6 +120,10 @@ template <int W>
 struct Lanes {
     typedef double Real __attribute__((vector_size(W * 8)));
     typedef std::int64_t Bits __attribute__((vector_size(W * 8)));
+
+    // x in every lane, read straight into the vector: x - 0 is x for every x, and so no operation
+    // (0 + x is not: 0 + -0 is +0, and the compiler adds).
+    static inline __attribute__((always_inline)) Real Splat(double x) { return x - Real{}; }
 };
 
 // The lanes of a mask (lanes all ones or all zeros) as bits, lane l at bit l: in one instruction
@@ -211,15 +215,14 @@ struct LanesAlongReference {
     }
     // The reference's values at the lanes' indices; notes whether the indices are all one.
     void FetchReference(const DeepPassArgs& args) {
-        uniform = true;
-        for (int l = 1; l < W; ++l) uniform = uniform && n[l] == n[0];
+        uniform = LaneBits<W>(n == (Bits{} + n[0])) == (1u << W) - 1;
         LoadReference(args.reference.start.pairs);
     }
     // The reference's values at the lanes' indices, once for all lanes where they are `uniform`.
     inline __attribute__((always_inline)) void LoadReference(const double* pairs) {
         if (uniform) {
-            referenceRe = Real{} + pairs[2 * n[0]];
-            referenceIm = Real{} + pairs[2 * n[0] + 1];
+            referenceRe = Lanes<W>::Splat(pairs[2 * n[0]]);
+            referenceIm = Lanes<W>::Splat(pairs[2 * n[0] + 1]);
             return;
         }
         for (int l = 0; l < W; ++l) {
@@ -267,15 +270,30 @@ struct LaneGroup : LanesAlongReference<W> {
         }
         FetchReference(args);
     }
+    // Whether the lanes' z = Z + next lie closer to 0 than their `next`, |Z + next| < |next|, as
+    // Re(conj(Z) next) < -|Z|^2 / 2 with the reference's bound at Z: three operations a group
+    // against the seven of both norms, and z itself is formed only where a lane rebases and at a
+    // pass's end. Every path of the vector passes asks it in this one form, so that every vector
+    // width takes the same steps.
+    static inline __attribute__((always_inline)) Real RebaseSide(const Real& zRe, const Real& zIm, const Real& nextRe,
+                                                                 const Real& nextIm) {
+        return zRe * nextRe + zIm * nextIm;
+    }
+    // The reference's rebase bounds at the lanes' indices.
+    inline __attribute__((always_inline)) Real RebaseBounds(const double* bounds) const {
+        if (this->uniform) return Lanes<W>::Splat(bounds[n[0]]);
+        Real lanes;
+        for (int l = 0; l < W; ++l) lanes[l] = bounds[n[l]];
+        return lanes;
+    }
     // One step of every lane, rebasing the lanes that need it.
     inline __attribute__((always_inline)) void Step(const DeepPassArgs& args, const ReferenceEnds<W>& ends) {
         Real nextRe, nextIm;
         F::PerturbedStep(referenceRe, referenceIm, dzRe, dzIm, dcRe, dcIm, nextRe, nextIm);
         n += 1;
         LoadReference(args.reference.start.pairs);
-        zRe = referenceRe + nextRe;
-        zIm = referenceIm + nextIm;
-        const Bits closer = reinterpret_cast<Bits>(zRe * zRe + zIm * zIm < nextRe * nextRe + nextIm * nextIm);
+        const Bits closer = reinterpret_cast<Bits>(RebaseSide(referenceRe, referenceIm, nextRe, nextIm) <
+                                                   RebaseBounds(args.reference.start.rebaseBounds));
         const Bits atLast = n == ends.last;
         if (__builtin_expect(!AnyLane<W>(closer | atLast), 1)) {
             dzRe = nextRe;
@@ -284,8 +302,8 @@ struct LaneGroup : LanesAlongReference<W> {
         }
         // A lane that rebases, or restarts at the reference's end, takes its whole z.
         const Bits rebase = closer | (atLast & ends.restart);
-        dzRe = formula_math::Select(rebase, zRe, nextRe);
-        dzIm = formula_math::Select(rebase, zIm, nextIm);
+        dzRe = formula_math::Select(rebase, referenceRe + nextRe, nextRe);
+        dzIm = formula_math::Select(rebase, referenceIm + nextIm, nextIm);
         this->FollowEnds(atLast, ends);
         n &= ~closer;
         FetchReference(args);  // Z_0 = 0 for the lanes that rebased
@@ -305,7 +323,8 @@ struct LaneGroup : LanesAlongReference<W> {
             at[u] = static_cast<std::uint32_t>(groups[u].n[0]);
             if (std::uint64_t{at[u]} + static_cast<std::uint64_t>(steps) >= args.reference.start.last) return 0;
         }
-        Real dzRe[U], dzIm[U], dcRe[U], dcIm[U], nextRe[U], nextIm[U], zRe[U], zIm[U];
+        const double* bounds = args.reference.start.rebaseBounds;
+        Real dzRe[U], dzIm[U], dcRe[U], dcIm[U], nextRe[U], nextIm[U];
         for (int u = 0; u < U; ++u) {
             dzRe[u] = groups[u].dzRe, dzIm[u] = groups[u].dzIm;
             dcRe[u] = groups[u].dcRe, dcIm[u] = groups[u].dcIm;
@@ -315,13 +334,12 @@ struct LaneGroup : LanesAlongReference<W> {
         while (step < steps) {
 #pragma GCC unroll 4
             for (int u = 0; u < U; ++u) {
-                F::PerturbedStep(Real{} + pairs[2 * at[u]], Real{} + pairs[2 * at[u] + 1], dzRe[u], dzIm[u], dcRe[u],
+                F::PerturbedStep(Lanes<W>::Splat(pairs[2 * at[u]]), Lanes<W>::Splat(pairs[2 * at[u] + 1]), dzRe[u], dzIm[u], dcRe[u],
                                  dcIm[u], nextRe[u], nextIm[u]);
                 at[u] += 1;
-                zRe[u] = pairs[2 * at[u]] + nextRe[u];
-                zIm[u] = pairs[2 * at[u] + 1] + nextIm[u];
-                rebasing |= LessBits<W>(zRe[u] * zRe[u] + zIm[u] * zIm[u],
-                                        nextRe[u] * nextRe[u] + nextIm[u] * nextIm[u]);
+                rebasing |= LessBits<W>(RebaseSide(Lanes<W>::Splat(pairs[2 * at[u]]), Lanes<W>::Splat(pairs[2 * at[u] + 1]), nextRe[u],
+                                                   nextIm[u]),
+                                        Lanes<W>::Splat(bounds[at[u]]));
             }
             ++step;
             if (__builtin_expect(rebasing != 0, 0)) break;
@@ -329,26 +347,29 @@ struct LaneGroup : LanesAlongReference<W> {
         }
         for (int u = 0; u < U; ++u) {
             LaneGroup& group = groups[u];
-            group.zRe = zRe[u], group.zIm = zIm[u];
             group.n = Bits{} + static_cast<std::int64_t>(at[u]);
+            group.referenceRe = Lanes<W>::Splat(pairs[2 * at[u]]);
+            group.referenceIm = Lanes<W>::Splat(pairs[2 * at[u] + 1]);
             if (rebasing == 0) {
                 group.dzRe = dzRe[u], group.dzIm = dzIm[u];
-                group.referenceRe = Real{} + pairs[2 * at[u]];
-                group.referenceIm = Real{} + pairs[2 * at[u] + 1];
                 continue;
             }
             // As Step does it: the lanes that rebase take their whole z (Z_0 = 0 for them).
-            const Bits closer = reinterpret_cast<Bits>(zRe[u] * zRe[u] + zIm[u] * zIm[u] <
-                                                       nextRe[u] * nextRe[u] + nextIm[u] * nextIm[u]);
-            group.dzRe = formula_math::Select(closer, zRe[u], nextRe[u]);
-            group.dzIm = formula_math::Select(closer, zIm[u], nextIm[u]);
+            const Bits closer = reinterpret_cast<Bits>(
+                RebaseSide(group.referenceRe, group.referenceIm, nextRe[u], nextIm[u]) < Lanes<W>::Splat(bounds[at[u]]));
+            group.dzRe = formula_math::Select(closer, group.referenceRe + nextRe[u], nextRe[u]);
+            group.dzIm = formula_math::Select(closer, group.referenceIm + nextIm[u], nextIm[u]);
             group.n &= ~closer;
             group.FetchReference(args);
         }
         return step;
     }
-    // At a pass's end: nothing to keep up.
-    void EndPass(const DeepPassArgs&) {}
+    // At a pass's end: the lanes' z, from the reference's value at their index and their
+    // difference (a lane that rebased in the last step is at Z_0 = 0 with its whole z).
+    void EndPass(const DeepPassArgs&) {
+        zRe = referenceRe + dzRe;
+        zIm = referenceIm + dzIm;
+    }
     // Whether lane l's point escaped at the end of the pass just run.
     bool Escaped(const DeepPassArgs& args, int l) const {
         return deep_step::Escaped<false>(zRe[l], zIm[l], args.reference, static_cast<std::uint32_t>(n[l]), dzRe[l],

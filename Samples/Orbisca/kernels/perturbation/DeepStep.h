@@ -76,6 +76,7 @@ template <class T>
 struct ReferenceValues {
     const T* pairs;
     const FloatExp* escapeMargins;  // |Z_n|^2 - 4
+    const double* rebaseBounds;     // -|Z_n|^2 / 2 of the doubles (ReferenceOrbit::RebaseBounds)
     std::uint32_t last;       // the index of the last value where the orbit has ended; else never met
     std::uint32_t loopStart;  // where a point at `last` continues
     bool keepsDifference;     // ... with its dz (a periodic orbit), else with dz = z from the start

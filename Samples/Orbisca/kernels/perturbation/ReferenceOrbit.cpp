@@ -19,10 +19,11 @@ std::size_t ReferenceOrbit::LengthBoundForMemory(bool extended) {
     const std::size_t memory = pages > 0 && pageSize > 0
                                    ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize)
                                    : std::size_t{1} << 32;
-    // Doubles and margin, FloatExp pairs where extended; twice that while a vector grows. The
-    // linear maps of the orbit's table (JumpTable.h) add two a value, over all their levels.
+    // Doubles, rebase bound and margin, FloatExp pairs where extended; twice that while a vector
+    // grows. The linear maps of the orbit's table (JumpTable.h) add two a value, over all their
+    // levels.
     const std::size_t bytesPerValue =
-        2 * (2 * sizeof(double) + sizeof(FloatExp) + (extended ? 2 * sizeof(FloatExp) : 0)) + 2 * 2 * sizeof(LinearJump);
+        2 * (3 * sizeof(double) + sizeof(FloatExp) + (extended ? 2 * sizeof(FloatExp) : 0)) + 2 * 2 * sizeof(LinearJump);
     return std::min<std::size_t>(memory / 4 / bytesPerValue, 0x7FFFFFFEu);
 }
 
@@ -91,8 +92,10 @@ ReferenceOrbit::~ReferenceOrbit() {
 }
 
 void ReferenceOrbit::Store() {
-    pairs.push_back(mpfr_get_d(z[0], MPFR_RNDN));
-    pairs.push_back(mpfr_get_d(z[1], MPFR_RNDN));
+    const double re = mpfr_get_d(z[0], MPFR_RNDN), im = mpfr_get_d(z[1], MPFR_RNDN);
+    pairs.push_back(re);
+    pairs.push_back(im);
+    rebaseBounds.push_back(-0.5 * (re * re + im * im));
     if (extendedWanted) {
         extendedPairs.push_back(FloatExpOf(z[0]));
         extendedPairs.push_back(FloatExpOf(z[1]));

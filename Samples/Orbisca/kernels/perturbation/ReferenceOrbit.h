@@ -81,6 +81,9 @@ public:
     const FloatExp* ExtendedPairs() const { return extendedPairs.data(); }
     // |Z_n|^2 - 4, rounded from MPFR's value.
     const FloatExp* EscapeMargins() const { return escapeMargins.data(); }
+    // -|Z_n|^2 / 2 of the doubles: z = Z_n + dz lies closer to 0 than dz exactly where
+    // Re(conj(Z_n) dz) < -|Z_n|^2 / 2, the vector passes' test for a rebase (DeepPass.h).
+    const double* RebaseBounds() const { return rebaseBounds.data(); }
     bool Extended() const { return extendedWanted; }
 
     // The plane the orbit belongs to, and the reference's point in it (C in a parameter plane,
@@ -121,6 +124,7 @@ private:
     std::vector<double> pairs;
     std::vector<FloatExp> extendedPairs;
     std::vector<FloatExp> escapeMargins;
+    std::vector<double> rebaseBounds;
     bool extendedWanted;
     End end = End::kNone;
     std::uint32_t loopStart = 0;
