@@ -75,6 +75,7 @@ PointStorage& PointField::MutablePoints() {
 
 PointField::PointState PointField::State(int i) const {
     const PointStorage& grid = Points();
+    SynchroniseDeep();
     PointState state{grid.ZRe(i), grid.ZIm(i), grid.Count(i)};
     if (deepField && !(state.count & kEscaped)) {
         const std::size_t at = static_cast<std::size_t>(i);
@@ -115,8 +116,19 @@ void PointField::Synchronise() const {
     gridBehind = false;
 }
 
+void PointField::SynchroniseDeep() const {
+    if (!deep || !deep->working.filled || !deep->working.gridBehind) return;
+    deep->working.WriteBack(activeList.get(), kPoints - activeCount, kPoints, deep->plain, deep->index);
+}
+
+void PointField::LetGoOfDeepWorkingCopy() {
+    SynchroniseDeep();
+    if (deep) deep->working.filled = false;
+}
+
 void PointField::RelistPoints() {
     Synchronise();
+    LetGoOfDeepWorkingCopy();
     activeCount = 0;
     settledCount = 0;
     minEscape = 0xFFFFFFFFu;
@@ -144,6 +156,7 @@ void PointField::RelistPoints() {
 template <class StartFunction>
 void PointField::Shift(int dx, int dy, StartFunction start) {
     Synchronise();
+    LetGoOfDeepWorkingCopy();
     // Walk against the direction of the copy so that no source is overwritten before it is read.
     const int rowStart = dy < 0 ? kSide - 1 : 0, rowStep = dy < 0 ? -1 : 1;
     const int columnStart = dx < 0 ? kSide - 1 : 0, columnStep = dx < 0 ? -1 : 1;
@@ -195,6 +208,7 @@ void PointField::SetupDeepField(const DeepView& view) {
     deepField = true;
     ResetField();
     deep->view = view;
+    deep->working.filled = false;  // the points start afresh
     plane = view.reference->OrbitPlane();
     deep->referenceRe = mpfr_get_d(view.reference->PointRe(), MPFR_RNDN);
     deep->referenceIm = mpfr_get_d(view.reference->PointIm(), MPFR_RNDN);
@@ -388,6 +402,7 @@ void PointField::FinishDeepPass(int leaving, std::uint32_t passes, std::uint32_t
             const std::int32_t i = activeList[p];
             const std::size_t at = static_cast<std::size_t>(p);
             if (!deep->leaving[at]) {
+                if (deep->working.filled && write != p) deep->working.Move(at, static_cast<std::size_t>(write));
                 activeList[write--] = i;
                 continue;
             }

@@ -145,6 +145,10 @@ public:
 private:
     // Writes the pass's working copy back into the grid when the grid is behind.
     void Synchronise() const;
+    // The same for a deep field's differences and indices (DeepWorkingCopy); and, for whatever is
+    // about to change them or the list, leaves the working copy to be filled again.
+    void SynchroniseDeep() const;
+    void LetGoOfDeepWorkingCopy();
 
     mutable PointStorage points;
     mutable bool gridBehind = false;  // a pass has run since the grid was last brought up to date

@@ -351,9 +351,13 @@ TEST(DeepJumpTest, ANucleusViewOverManyStepsKeepsExactCounts) {
     for (int i = 0; i < PointField::kPoints; ++i) {
         if (isSample(i)) expected.push_back(ExactGridCount(re, "0", half, i % kSide, i / kSide, passes));
     }
-    // In calls as long as have run, and in one call of all the passes.
-    for (const Calls calls : {Calls::kManyOverMaps, Calls::kAllInOneOverMaps}) {
-        SCOPED_TRACE(calls == Calls::kManyOverMaps ? "calls as long as have run" : "one call");
+    // In calls as long as have run, in one call of all the passes, and by turns in vectors and over
+    // maps (the reference is extended as the calls need: until it has come round its loop they run
+    // in vectors).
+    for (const Calls calls : {Calls::kManyOverMaps, Calls::kAllInOneOverMaps, Calls::kByTurns}) {
+        SCOPED_TRACE(calls == Calls::kManyOverMaps       ? "calls as long as have run"
+                     : calls == Calls::kAllInOneOverMaps ? "one call"
+                                                         : "single passes and passes over maps by turns");
         PointField field;
         std::shared_ptr<ReferenceOrbit> reference;
         ASSERT_NO_FATAL_FAILURE(SetUpOnTheRealAxis(re, half, field, reference));

@@ -1,15 +1,15 @@
 // The batched deep pass: every active point gains one pass in its count and advances six steps
 // of DeepStep.h with the field's formula, then the escape test (|z|^2 >= 4, or not a number), as
 // the direct pass does; or so many passes in a row, every step taken.
-// The points are read and written through the active list (their arrays are indexed like the
-// grid); the points that escaped get their flag in the grid's count and a leave flag by list
-// position with their z, and the caller drops them from the list. A parameter plane's differences
-// run in vectors of W points (compiled once per instruction set, DeepPass_*.cpp), which stay in
-// registers over all the passes of a call: a pass of the points read and written through the list
-// costs about as much again as its steps. Doubles run as they are (LaneGroup); below the doubles'
-// range each point is held as doubles with an exponent of its own (ScaledLanes.h). A Julia set's
-// differences move one point at a time. Either splits the list over the workers where it is long
-// enough to pay.
+// The points are read and written through the active list (their arrays indexed like the grid),
+// or, in the single passes of a parameter plane's doubles, along it in the working copy
+// (DeepWorkingCopy, `packed`), whole vectors at a time; the counts stay in the grid. The points
+// that escaped get their flag in the grid's count and a leave flag by list position with their z,
+// and the caller drops them from the list. A parameter plane's differences run in vectors of W
+// points (compiled once per instruction set, DeepPass_*.cpp), which stay in registers over all
+// the passes of a call. Doubles run as they are (LaneGroup); below the doubles' range each point
+// is held as doubles with an exponent of its own (ScaledLanes.h). A Julia set's differences move
+// one point at a time. Either splits the list over the workers where it is long enough to pay.
 #pragma once
 
 #include "DeepPoints.h"
@@ -23,9 +23,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 struct DeepPassArgs {
     const std::int32_t* list;
+    // The points' differences and indices: by grid index, or where `packed` by list position (the
+    // working copy, DeepPoints.h).
     double* dcRe;
     double* dcIm;
     double* dzRe;
@@ -60,6 +63,7 @@ struct DeepPassArgs {
     std::uint32_t* owed = nullptr;
     // Below the doubles' range: the points' differences (in place of the double arrays).
     DeepPointArrays<FloatExp>* extended = nullptr;
+    bool packed = false;  // the arrays above are the working copy (DeepWorkingCopy)
 
     std::uint32_t PassesOf(int p) const { return passesOf ? passesOf[p] : passes; }
     std::uint32_t RanBefore(int p) const { return ranBefore ? ranBefore[p] : 0; }
@@ -201,17 +205,37 @@ struct LanesAlongReference {
     std::size_t point[W];
     int lanes;
     bool uniform;
-    // Whether the group has a pass of steps for lanes that share an index (UniformSteps).
+    // Whether the group has a pass of steps for lanes that share an index (UniformSteps), and a
+    // store of all its lanes at once (StoreLive).
     static constexpr bool kStepsUniformly = false;
+    static constexpr bool kStoresWhole = false;
 
-    // Takes the points at list positions at..end-1 (up to W) and their indices.
+    // Takes the points at list positions at..end-1 (up to W) and their indices (`point` holds
+    // where each lane's values are: its grid index, or in the working copy its list position).
     void TakePoints(const DeepPassArgs& args, int at, int end) {
         lanes = end - at < W ? (end - at > 0 ? end - at : 0) : W;
-        for (int l = 0; l < W; ++l) {
-            point[l] = static_cast<std::size_t>(args.list[l < lanes ? at + l : end - 1]);
-            n[l] = args.index[point[l]];
-        }
         zRe = zIm = Real{};
+        if (Packed(args)) {
+            for (int l = 0; l < W; ++l) point[l] = static_cast<std::size_t>(at + l);
+            for (int l = 0; l < W; ++l) n[l] = args.index[static_cast<std::size_t>(at + l)];
+            return;
+        }
+        for (int l = 0; l < W; ++l) {
+            const int position = l < lanes ? at + l : end - 1;
+            point[l] = static_cast<std::size_t>(args.packed ? position : args.list[position]);
+        }
+        for (int l = 0; l < W; ++l) n[l] = args.index[point[l]];
+    }
+    // Whether the lanes are W consecutive positions of the working copy.
+    bool Packed(const DeepPassArgs& args) const { return args.packed && lanes == W; }
+    // W doubles from `from` as a vector, and back (unaligned).
+    static inline __attribute__((always_inline)) Real LoadVector(const double* from) {
+        Real values;
+        std::memcpy(&values, from, sizeof values);
+        return values;
+    }
+    static inline __attribute__((always_inline)) void StoreVector(double* to, const Real& values) {
+        std::memcpy(to, &values, sizeof values);
     }
     // The reference's values at the lanes' indices; notes whether the indices are all one.
     void FetchReference(const DeepPassArgs& args) {
@@ -262,6 +286,14 @@ struct LaneGroup : LanesAlongReference<W> {
 
     void Load(const DeepPassArgs& args, int at, int end) {
         this->TakePoints(args, at, end);
+        if (this->Packed(args)) {
+            dzRe = this->LoadVector(args.dzRe + at);
+            dzIm = this->LoadVector(args.dzIm + at);
+            dcRe = this->LoadVector(args.dcRe + at);
+            dcIm = this->LoadVector(args.dcIm + at);
+            FetchReference(args);
+            return;
+        }
         for (int l = 0; l < W; ++l) {
             dzRe[l] = args.dzRe[point[l]];
             dzIm[l] = args.dzIm[point[l]];
@@ -309,6 +341,7 @@ struct LaneGroup : LanesAlongReference<W> {
         FetchReference(args);  // Z_0 = 0 for the lanes that rebased
     }
     static constexpr bool kStepsUniformly = true;
+    static constexpr bool kStoresWhole = true;
     // Steps U groups up to `steps` steps together where each group's lanes share an index and none
     // can reach the reference's last value within them (the most of the steps): the index is then
     // one number a group, the reference's value is read once for all its lanes, and the state stays
@@ -382,6 +415,18 @@ struct LaneGroup : LanesAlongReference<W> {
         args.index[point[l]] = static_cast<std::uint32_t>(n[l]);
         Finish(args, at, passes, zRe[l], zIm[l], escaped ? deep_step::Outcome::kEscaped : deep_step::Outcome::kLive);
     }
+    // Writes every lane back at once where they are W points of the working copy from list
+    // position `at`, all live after `passes` passes (as StoreLane does each). Returns false, and
+    // writes nothing, where they are not.
+    bool StoreLive(const DeepPassArgs& args, int at, std::uint32_t passes) const {
+        if (!this->Packed(args)) return false;
+        this->StoreVector(args.dzRe + at, dzRe);
+        this->StoreVector(args.dzIm + at, dzIm);
+        for (int l = 0; l < W; ++l) args.index[at + l] = static_cast<std::uint32_t>(n[l]);
+        for (int l = 0; l < W; ++l) args.counts[static_cast<std::size_t>(args.list[at + l])] += passes;
+        std::memset(args.leaving + at, 0, W);
+        return true;
+    }
     // A lane whose point has left goes on as the reference itself (no difference, no offset), so
     // that it neither grows without bound nor rebases and splits the group's index; nothing of it
     // is written.
@@ -447,6 +492,14 @@ inline DeepLanesRun AdvanceLanes(const DeepPassArgs& args, int at, int end) {
             if (pass < due[u]) {
                 anyRunning = anyRunning || running[u] != 0;
                 continue;
+            }
+            if constexpr (Group::kStoresWhole) {
+                if (running[u] == (1u << W) - 1 && due[u] == pass && !args.passesOf &&
+                    groups[u].StoreLive(args, first, pass)) {
+                    running[u] = 0;
+                    run.pointPasses += std::uint64_t{pass} * W;
+                    continue;
+                }
             }
             for (unsigned left = running[u]; left != 0; left &= left - 1) {
                 const int l = __builtin_ctz(left);

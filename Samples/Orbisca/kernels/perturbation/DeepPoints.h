@@ -45,6 +45,52 @@ struct DeepPointArrays {
     }
 };
 
+// The vector passes' working copy of a parameter plane's double differences (DeepPass.h): the
+// active points' dc, dz and index packed along the active list, so that a pass loads and stores
+// whole vectors of them where through the list it moves them one lane at a time. The list's
+// compaction moves it along. The grid's arrays are brought up to date from it before anything
+// else reads or runs them, and it is filled again from them where a vector pass finds it empty;
+// the counts stay in the grid.
+struct DeepWorkingCopy {
+    DeepPointArrays<double> points;
+    CacheLineArray<std::uint32_t> index;
+    bool filled = false;      // it holds the active points of the list as it stands
+    bool gridBehind = false;  // a pass has run on it since the grid's arrays were last written
+
+    // The list positions first..end from the grid's arrays (sized for `positions` positions).
+    void Fill(const std::int32_t* list, int first, int end, const DeepPointArrays<double>& grid,
+              const CacheLineArray<std::uint32_t>& gridIndex, std::size_t positions) {
+        points.Allocate(positions);
+        index.resize(positions);
+        for (int p = first; p < end; ++p) {
+            const std::size_t i = static_cast<std::size_t>(list[p]), at = static_cast<std::size_t>(p);
+            points.dcRe[at] = grid.dcRe[i];
+            points.dcIm[at] = grid.dcIm[i];
+            points.dzRe[at] = grid.dzRe[i];
+            points.dzIm[at] = grid.dzIm[i];
+            index[at] = gridIndex[i];
+        }
+        filled = true;
+        gridBehind = false;
+    }
+    // Writes what the passes changed (dz and the index) of list positions first..end back.
+    void WriteBack(const std::int32_t* list, int first, int end, DeepPointArrays<double>& grid,
+                   CacheLineArray<std::uint32_t>& gridIndex) {
+        for (int p = first; p < end; ++p) {
+            const std::size_t i = static_cast<std::size_t>(list[p]), at = static_cast<std::size_t>(p);
+            grid.dzRe[i] = points.dzRe[at];
+            grid.dzIm[i] = points.dzIm[at];
+            gridIndex[i] = index[at];
+        }
+        gridBehind = false;
+    }
+    // Follows the list's compaction: position `from`'s point now stands at `to`.
+    void Move(std::size_t from, std::size_t to) {
+        points.Copy(from, to);
+        index[to] = index[from];
+    }
+};
+
 // A call of many passes over linear maps, run in stages (IterateDeep_batched.cpp): the points
 // that stopped early where no map held, by stage position. Where each stands in the active list
 // and the grid, the passes it ran in the call and still owes, those of the stage, and what the
@@ -113,6 +159,7 @@ struct DeepPoints {
     DeepPointArrays<double> plain;        // while the view's numbers fit doubles
     DeepPointArrays<FloatExp> extended;   // below that
     CacheLineArray<std::uint32_t> index;  // into the reference orbit (DeepStep.h)
+    DeepWorkingCopy working;              // for the vector passes of a parameter plane's doubles
     JumpTables jumps;                     // for passes many at once
     LoopTrackArray loops;                 // where the reference ends on a loop: for settling
     // By list position: set by a pass for the points that escaped (1, with their z) or settled (2).

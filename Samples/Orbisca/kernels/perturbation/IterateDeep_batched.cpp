@@ -156,12 +156,22 @@ void PointField::IterateDeepPass(std::uint32_t passes, const JumpTables* jumps, 
     DeepPoints& deepPoints = *deep;
     const int first = kPoints - activeCount;
     const bool extended = deepPoints.view.extended, julia = plane.julia;
+    // The vector passes of a parameter plane's doubles run on the working copy; every other pass
+    // on the grid's arrays, brought up to date from it first.
+    const bool onWorkingCopy = !extended && !julia && jumps == nullptr && loops == nullptr;
+    DeepWorkingCopy& working = deepPoints.working;
+    if (!onWorkingCopy) {
+        LetGoOfDeepWorkingCopy();
+    } else if (!working.filled) {
+        working.Fill(activeList.get(), first, kPoints, deepPoints.plain, deepPoints.index, static_cast<std::size_t>(kPoints));
+    }
+    DeepPointArrays<double>& differences = onWorkingCopy ? working.points : deepPoints.plain;
     DeepPassArgs args{activeList.get(),
-                      deepPoints.plain.dcRe.data(),
-                      deepPoints.plain.dcIm.data(),
-                      deepPoints.plain.dzRe.data(),
-                      deepPoints.plain.dzIm.data(),
-                      deepPoints.index.data(),
+                      differences.dcRe.data(),
+                      differences.dcIm.data(),
+                      differences.dzRe.data(),
+                      differences.dzIm.data(),
+                      onWorkingCopy ? working.index.data() : deepPoints.index.data(),
                       points.Counts(),
                       deepPoints.leaving.data(),
                       deepPoints.leavingZRe.data(),
@@ -176,6 +186,8 @@ void PointField::IterateDeepPass(std::uint32_t passes, const JumpTables* jumps, 
                       settled.Passes(),
                       LoopLength(),
                       static_cast<std::uint32_t>(iterationCount / PointStorage::kStepsPerPass)};
+    args.packed = onWorkingCopy;
+    working.gridBehind = working.gridBehind || onWorkingCopy;
     if (extended) args.extended = &deepPoints.extended;
     std::uint32_t longest = 0;  // the most passes a point that left ran
     std::uint64_t moves = 0;
