@@ -367,12 +367,13 @@ struct LaneGroup : LanesAlongReference<W> {
         while (step < steps) {
 #pragma GCC unroll 4
             for (int u = 0; u < U; ++u) {
-                F::PerturbedStep(Lanes<W>::Splat(pairs[2 * at[u]]), Lanes<W>::Splat(pairs[2 * at[u] + 1]), dzRe[u], dzIm[u], dcRe[u],
-                                 dcIm[u], nextRe[u], nextIm[u]);
+                const double* z = pairs + 2 * at[u];
+                F::PerturbedStep(Lanes<W>::Splat(z[0]), Lanes<W>::Splat(z[1]), dzRe[u], dzIm[u], dcRe[u], dcIm[u],
+                                 nextRe[u], nextIm[u]);
                 at[u] += 1;
-                rebasing |= LessBits<W>(RebaseSide(Lanes<W>::Splat(pairs[2 * at[u]]), Lanes<W>::Splat(pairs[2 * at[u] + 1]), nextRe[u],
-                                                   nextIm[u]),
-                                        Lanes<W>::Splat(bounds[at[u]]));
+                const double* next = pairs + 2 * at[u];
+                const Real side = RebaseSide(Lanes<W>::Splat(next[0]), Lanes<W>::Splat(next[1]), nextRe[u], nextIm[u]);
+                rebasing |= LessBits<W>(side, Lanes<W>::Splat(bounds[at[u]]));
             }
             ++step;
             if (__builtin_expect(rebasing != 0, 0)) break;
@@ -388,8 +389,8 @@ struct LaneGroup : LanesAlongReference<W> {
                 continue;
             }
             // As Step does it: the lanes that rebase take their whole z (Z_0 = 0 for them).
-            const Bits closer = reinterpret_cast<Bits>(
-                RebaseSide(group.referenceRe, group.referenceIm, nextRe[u], nextIm[u]) < Lanes<W>::Splat(bounds[at[u]]));
+            const Real side = RebaseSide(group.referenceRe, group.referenceIm, nextRe[u], nextIm[u]);
+            const Bits closer = reinterpret_cast<Bits>(side < Lanes<W>::Splat(bounds[at[u]]));
             group.dzRe = formula_math::Select(closer, group.referenceRe + nextRe[u], nextRe[u]);
             group.dzIm = formula_math::Select(closer, group.referenceIm + nextIm[u], nextIm[u]);
             group.n &= ~closer;

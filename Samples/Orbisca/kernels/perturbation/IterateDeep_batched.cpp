@@ -163,7 +163,8 @@ void PointField::IterateDeepPass(std::uint32_t passes, const JumpTables* jumps, 
     if (!onWorkingCopy) {
         LetGoOfDeepWorkingCopy();
     } else if (!working.filled) {
-        working.Fill(activeList.get(), first, kPoints, deepPoints.plain, deepPoints.index, static_cast<std::size_t>(kPoints));
+        working.Fill(activeList.get(), first, kPoints, deepPoints.plain, deepPoints.index,
+                     static_cast<std::size_t>(kPoints));
     }
     DeepPointArrays<double>& differences = onWorkingCopy ? working.points : deepPoints.plain;
     DeepPassArgs args{activeList.get(),
