@@ -156,6 +156,14 @@ inline bool Escaped(double zRe, double zIm, const Orbits<T>& orbits, std::uint32
     return EscapedOnTheCircle(orbits.template Of<kJulia>(n), IndexOn<kJulia>(n), dzRe, dzIm);
 }
 
+// |(re, im)|: the square root of the norm where that can neither overflow nor lose bits below the
+// doubles' normal range, else std::hypot, which costs several times as much (and this is asked once
+// a round of every point that follows a loop).
+inline double Magnitude(double re, double im) {
+    const double norm = re * re + im * im;
+    return norm > 0x1p-1000 && norm < 0x1p1000 ? std::sqrt(norm) : std::hypot(re, im);
+}
+
 // A point's window of rounds of the reference's loop (see above): w_0, the derivative since, S,
 // the rounds in it and the rounds it runs to before it is renewed.
 struct LoopTrack {
@@ -182,7 +190,7 @@ struct LoopTrack {
         if (returns >= kNewtonFromReturn && (returns & (returns - 1)) == 0) newtonDue = window != 0 && Stretch(d) < 1;
         if (window != 0) {
             if (AttractedTo(zRe, zIm)) return true;
-            sum += Stretch(d) / std::hypot(zRe, zIm);
+            sum += Stretch(d) / Magnitude(zRe, zIm);
             if (++rounds < window) return false;
         }
         Open(window == 0 ? 1 : window * 2, zRe, zIm);
@@ -197,7 +205,7 @@ struct LoopTrack {
         rounds = 0;
         d[0] = 1, d[1] = 0, d[2] = 0, d[3] = 1;
         wRe = zRe, wIm = zIm;
-        sum = 1 / std::hypot(zRe, zIm);
+        sum = 1 / Magnitude(zRe, zIm);
     }
     // The Newton step s = (d - 1)^-1 (w_k - w_0) towards the fixed point of g^k, w_k = (zRe, zIm).
     void NewtonStep(double zRe, double zIm, double& stepRe, double& stepIm) const {
@@ -219,7 +227,7 @@ private:
         if (!(stretch < 1)) return false;
         double stepRe, stepIm;
         NewtonStep(zRe, zIm, stepRe, stepIm);
-        return stretch * (1 + 4 * sum * std::hypot(stepRe, stepIm)) < 1;
+        return stretch * (1 + 4 * sum * Magnitude(stepRe, stepIm)) < 1;
     }
 };
 
@@ -344,7 +352,7 @@ __attribute__((noinline)) bool SettlesByNewton(double wRe, double wIm, double dc
         }
         double stepRe, stepIm;
         side.NewtonStep(zRe, zIm, stepRe, stepIm);
-        const double step = std::hypot(stepRe, stepIm), size = std::hypot(wRe, wIm);
+        const double step = Magnitude(stepRe, stepIm), size = Magnitude(wRe, wIm);
         if (!(step < size) || step <= 0x1p-40 * size) return false;
         wRe -= stepRe, wIm -= stepIm;
     }
