@@ -124,6 +124,7 @@ template <int W>
 struct Lanes {
     typedef double Real __attribute__((vector_size(W * 8)));
     typedef std::int64_t Bits __attribute__((vector_size(W * 8)));
+    typedef std::uint32_t Indices __attribute__((vector_size(W * 4)));
 
     // x in every lane, read straight into the vector: x - 0 is x for every x, and so no operation
     // (0 + x is not: 0 + -0 is +0, and the compiler adds).
@@ -217,7 +218,7 @@ struct LanesAlongReference {
         zRe = zIm = Real{};
         if (Packed(args)) {
             for (int l = 0; l < W; ++l) point[l] = static_cast<std::size_t>(at + l);
-            for (int l = 0; l < W; ++l) n[l] = args.index[static_cast<std::size_t>(at + l)];
+            n = LoadIndices(args.index + at);
             return;
         }
         for (int l = 0; l < W; ++l) {
@@ -236,6 +237,18 @@ struct LanesAlongReference {
     }
     static inline __attribute__((always_inline)) void StoreVector(double* to, const Real& values) {
         std::memcpy(to, &values, sizeof values);
+    }
+    // W indices from `from` as lanes, and back (unaligned): one load and a widening, where a lane
+    // at a time reached the vector through memory, W narrow stores that the wide load of the
+    // first comparison waited for (the processor forwards no store to a wider load).
+    static inline __attribute__((always_inline)) Bits LoadIndices(const std::uint32_t* from) {
+        typename Lanes<W>::Indices narrow;
+        std::memcpy(&narrow, from, sizeof narrow);
+        return __builtin_convertvector(narrow, Bits);
+    }
+    static inline __attribute__((always_inline)) void StoreIndices(std::uint32_t* to, const Bits& indices) {
+        const typename Lanes<W>::Indices narrow = __builtin_convertvector(indices, typename Lanes<W>::Indices);
+        std::memcpy(to, &narrow, sizeof narrow);
     }
     // The reference's values at the lanes' indices; notes whether the indices are all one.
     void FetchReference(const DeepPassArgs& args) {
@@ -423,7 +436,7 @@ struct LaneGroup : LanesAlongReference<W> {
         if (!this->Packed(args)) return false;
         this->StoreVector(args.dzRe + at, dzRe);
         this->StoreVector(args.dzIm + at, dzIm);
-        for (int l = 0; l < W; ++l) args.index[at + l] = static_cast<std::uint32_t>(n[l]);
+        this->StoreIndices(args.index + at, n);
         for (int l = 0; l < W; ++l) args.counts[static_cast<std::size_t>(args.list[at + l])] += passes;
         std::memset(args.leaving + at, 0, W);
         return true;
