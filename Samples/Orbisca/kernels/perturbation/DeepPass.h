@@ -462,6 +462,7 @@ inline DeepLanesRun AdvanceLanes(const DeepPassArgs& args, int at, int end) {
     bool anyRunning = false;
     // The fewest passes of the running lanes `lanes` of the group from list position `first`.
     auto fewestPasses = [&args](int first, unsigned lanes) {
+        if (!args.passesOf) return lanes != 0 ? args.passes : ~std::uint32_t{0};  // every point runs them all
         std::uint32_t fewest = ~std::uint32_t{0};
         for (; lanes != 0; lanes &= lanes - 1) fewest = std::min(fewest, args.PassesOf(first + __builtin_ctz(lanes)));
         return fewest;
