@@ -999,9 +999,12 @@ int main(int argc, char** argv) {
                     "reported",
                     bench::Format(directPerPoint / deepPassInCalls, 2, "x (") + bench::Format(deepPassInCalls, 2, " ns a point)"),
                     "reported"});
-    rows.push_back({"  the extended-exponent pass (half-extent 1e-320), " + std::to_string(processors) + " threads", "reported",
-                    bench::Format(directPerPoint / extendedPass, 3, "x (") + bench::Format(extendedPass, 1, " ns a point)"),
-                    "reported"});
+    rows.push_back({"the extended-exponent pass (half-extent 1e-320), " + std::to_string(processors) +
+                        " threads, per active point, vs the deep-mode pass",
+                    ">= 0.5x",
+                    bench::Format(deepPass / extendedPass, 2, "x (") + bench::Format(extendedPass, 2, " vs ") +
+                        bench::Format(deepPass, 2, " ns a point; ") + bench::Format(directPerPoint / extendedPass, 3, "x the direct pass)"),
+                    Verdict(deepPass / extendedPass >= 0.5)});
     for (std::size_t k = 1; k < deepFormulaPlaces.size(); ++k) {
         rows.push_back({std::string("deep pass per step at 1e-30, ") + deepFormulaPlaces[k].name + " vs " +
                             deepFormulaPlaces[0].name,

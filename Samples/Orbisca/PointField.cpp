@@ -117,8 +117,13 @@ void PointField::Synchronise() const {
 }
 
 void PointField::SynchroniseDeep() const {
-    if (!deep || !deep->working.filled || !deep->working.gridBehind) return;
-    deep->working.WriteBack(activeList.get(), kPoints - activeCount, kPoints, deep->plain, deep->index);
+    DeepWorkingCopy* working = deep ? &deep->working : nullptr;
+    if (!working || !working->filled || !working->gridBehind) return;
+    if (working->scaled) {
+        working->WriteBack(activeList.get(), kPoints - activeCount, kPoints, deep->extended, deep->index);
+    } else {
+        working->WriteBack(activeList.get(), kPoints - activeCount, kPoints, deep->plain, deep->index);
+    }
 }
 
 void PointField::LetGoOfDeepWorkingCopy() {

@@ -2,8 +2,8 @@
 // of DeepStep.h with the field's formula, then the escape test (|z|^2 >= 4, or not a number), as
 // the direct pass does; or so many passes in a row, every step taken.
 // The points are read and written through the active list (their arrays indexed like the grid),
-// or, in the single passes of a parameter plane's doubles, along it in the working copy
-// (DeepWorkingCopy, `packed`), whole vectors at a time; the counts stay in the grid. The points
+// or, in the single passes of a parameter plane, along it in the working copy (DeepWorkingCopy,
+// `packed`), whole vectors at a time; the counts stay in the grid. The points
 // that escaped get their flag in the grid's count and a leave flag by list position with their z,
 // and the caller drops them from the list. A parameter plane's differences run in vectors of W
 // points (compiled once per instruction set, DeepPass_*.cpp), which stay in registers over all
@@ -61,8 +61,11 @@ struct DeepPassArgs {
     // (0: never), and where the passes it still owes then go, by list position (0 for the others).
     std::uint32_t parkAfter = 0;
     std::uint32_t* owed = nullptr;
-    // Below the doubles' range: the points' differences (in place of the double arrays).
+    // Below the doubles' range: the points' differences (in place of the double arrays, or where
+    // `packed` beside them: the working copy then holds w and c in their arrays, and the points'
+    // exponents here).
     DeepPointArrays<FloatExp>* extended = nullptr;
+    std::int64_t* exponents = nullptr;
     bool packed = false;  // the arrays above are the working copy (DeepWorkingCopy)
 
     std::uint32_t PassesOf(int p) const { return passesOf ? passesOf[p] : passes; }
@@ -250,6 +253,14 @@ struct LanesAlongReference {
         const typename Lanes<W>::Indices narrow = __builtin_convertvector(indices, typename Lanes<W>::Indices);
         std::memcpy(to, &narrow, sizeof narrow);
     }
+    // Of W lanes of the working copy from list position `at`, all live after `passes` passes and
+    // their differences stored: their indices, counts and leave flags (as Finish does each).
+    inline __attribute__((always_inline)) void FinishLive(const DeepPassArgs& args, int at,
+                                                          std::uint32_t passes) const {
+        StoreIndices(args.index + at, n);
+        for (int l = 0; l < W; ++l) args.counts[static_cast<std::size_t>(args.list[at + l])] += passes;
+        std::memset(args.leaving + at, 0, W);
+    }
     // The reference's values at the lanes' indices; notes whether the indices are all one.
     void FetchReference(const DeepPassArgs& args) {
         uniform = LaneBits<W>(n == (Bits{} + n[0])) == (1u << W) - 1;
@@ -436,9 +447,7 @@ struct LaneGroup : LanesAlongReference<W> {
         if (!this->Packed(args)) return false;
         this->StoreVector(args.dzRe + at, dzRe);
         this->StoreVector(args.dzIm + at, dzIm);
-        this->StoreIndices(args.index + at, n);
-        for (int l = 0; l < W; ++l) args.counts[static_cast<std::size_t>(args.list[at + l])] += passes;
-        std::memset(args.leaving + at, 0, W);
+        this->FinishLive(args, at, passes);
         return true;
     }
     // A lane whose point has left goes on as the reference itself (no difference, no offset), so

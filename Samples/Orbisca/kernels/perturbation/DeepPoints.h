@@ -10,6 +10,7 @@
 #include "JumpTable.h"
 #include "LoopTrackArray.h"
 #include "ReferenceOrbit.h"
+#include "ScaledUnits.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,16 +46,22 @@ struct DeepPointArrays {
     }
 };
 
-// The vector passes' working copy of a parameter plane's double differences (DeepPass.h): the
-// active points' dc, dz and index packed along the active list, so that a pass loads and stores
-// whole vectors of them where through the list it moves them one lane at a time. The list's
-// compaction moves it along. The grid's arrays are brought up to date from it before anything
-// else reads or runs them, and it is filled again from them where a vector pass finds it empty;
-// the counts stay in the grid.
+// The vector passes' working copy of a parameter plane's differences (DeepPass.h): the active
+// points' dc, dz and index packed along the active list, so that a pass loads and stores whole
+// vectors of them where through the list it moves them one lane at a time. Below the doubles'
+// range (`scaled`) it holds them in the vector pass's units (ScaledUnits.h): w and c in the arrays
+// of dz and dc, and each point's exponent s, so that a call neither takes them into units nor
+// back out. The list's compaction moves it along. The grid's arrays are brought up to date from
+// it before anything else reads or runs them, and it is filled again from them where a vector
+// pass finds it empty; the counts stay in the grid.
 struct DeepWorkingCopy {
+    static constexpr int kFillAlone = 16384;  // fills of more points than this run over the workers
+
     DeepPointArrays<double> points;
+    CacheLineArray<std::int64_t> exponents;  // where `scaled`: each point's s
     CacheLineArray<std::uint32_t> index;
     bool filled = false;      // it holds the active points of the list as it stands
+    bool scaled = false;      // in units of 2^s (from FloatExp differences)
     bool gridBehind = false;  // a pass has run on it since the grid's arrays were last written
 
     // The list positions first..end from the grid's arrays (sized for `positions` positions).
@@ -70,8 +77,31 @@ struct DeepWorkingCopy {
             points.dzIm[at] = grid.dzIm[i];
             index[at] = gridIndex[i];
         }
-        filled = true;
-        gridBehind = false;
+        Filled(false);
+    }
+    // The same from FloatExp differences, taken into each point's units.
+    void Fill(const std::int32_t* list, int first, int end, const DeepPointArrays<FloatExp>& grid,
+              const CacheLineArray<std::uint32_t>& gridIndex, std::size_t positions) {
+        using scaled_units::InUnits;
+        points.Allocate(positions);
+        exponents.resize(positions);
+        index.resize(positions);
+        // Taking every point into its units comes in the frame after each set-up below the doubles'
+        // range (every frame of a held zoom): over the workers.
+#ifdef _OPENMP  // (the files that never fill it are built without OpenMP)
+#pragma omp parallel for schedule(static) if (end - first > kFillAlone)
+#endif
+        for (int p = first; p < end; ++p) {
+            const std::size_t i = static_cast<std::size_t>(list[p]), at = static_cast<std::size_t>(p);
+            const std::int64_t e = scaled_units::UnitsOf(grid.dzRe[i], grid.dzIm[i], grid.dcRe[i], grid.dcIm[i]);
+            exponents[at] = e;
+            points.dcRe[at] = InUnits(grid.dcRe[i], e);
+            points.dcIm[at] = InUnits(grid.dcIm[i], e);
+            points.dzRe[at] = InUnits(grid.dzRe[i], e);
+            points.dzIm[at] = InUnits(grid.dzIm[i], e);
+            index[at] = gridIndex[i];
+        }
+        Filled(true);
     }
     // Writes what the passes changed (dz and the index) of list positions first..end back.
     void WriteBack(const std::int32_t* list, int first, int end, DeepPointArrays<double>& grid,
@@ -84,10 +114,29 @@ struct DeepWorkingCopy {
         }
         gridBehind = false;
     }
+    // The same out of each point's units (dc never changes: the grid's stays as it is).
+    void WriteBack(const std::int32_t* list, int first, int end, DeepPointArrays<FloatExp>& grid,
+                   CacheLineArray<std::uint32_t>& gridIndex) {
+        for (int p = first; p < end; ++p) {
+            const std::size_t i = static_cast<std::size_t>(list[p]), at = static_cast<std::size_t>(p);
+            grid.dzRe[i] = FloatExp::Of(points.dzRe[at], exponents[at]);
+            grid.dzIm[i] = FloatExp::Of(points.dzIm[at], exponents[at]);
+            gridIndex[i] = index[at];
+        }
+        gridBehind = false;
+    }
     // Follows the list's compaction: position `from`'s point now stands at `to`.
     void Move(std::size_t from, std::size_t to) {
         points.Copy(from, to);
+        if (scaled) exponents[to] = exponents[from];
         index[to] = index[from];
+    }
+
+private:
+    void Filled(bool inUnits) {
+        filled = true;
+        scaled = inUnits;
+        gridBehind = false;
     }
 };
 
@@ -159,7 +208,7 @@ struct DeepPoints {
     DeepPointArrays<double> plain;        // while the view's numbers fit doubles
     DeepPointArrays<FloatExp> extended;   // below that
     CacheLineArray<std::uint32_t> index;  // into the reference orbit (DeepStep.h)
-    DeepWorkingCopy working;              // for the vector passes of a parameter plane's doubles
+    DeepWorkingCopy working;              // for the vector passes of a parameter plane
     JumpTables jumps;                     // for passes many at once
     LoopTrackArray loops;                 // where the reference ends on a loop: for settling
     // By list position: set by a pass for the points that escaped (1, with their z) or settled (2).

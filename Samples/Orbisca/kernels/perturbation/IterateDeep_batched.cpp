@@ -156,15 +156,19 @@ void PointField::IterateDeepPass(std::uint32_t passes, const JumpTables* jumps, 
     DeepPoints& deepPoints = *deep;
     const int first = kPoints - activeCount;
     const bool extended = deepPoints.view.extended, julia = plane.julia;
-    // The vector passes of a parameter plane's doubles run on the working copy; every other pass
-    // on the grid's arrays, brought up to date from it first.
-    const bool onWorkingCopy = !extended && !julia && jumps == nullptr && loops == nullptr;
+    // The vector passes of a parameter plane run on the working copy; every other pass on the
+    // grid's arrays, brought up to date from it first.
+    const bool onWorkingCopy = !julia && jumps == nullptr && loops == nullptr;
     DeepWorkingCopy& working = deepPoints.working;
-    if (!onWorkingCopy) {
-        LetGoOfDeepWorkingCopy();
-    } else if (!working.filled) {
-        working.Fill(activeList.get(), first, kPoints, deepPoints.plain, deepPoints.index,
-                     static_cast<std::size_t>(kPoints));
+    if (!onWorkingCopy || working.scaled != extended) LetGoOfDeepWorkingCopy();
+    if (onWorkingCopy && !working.filled) {
+        if (extended) {
+            working.Fill(activeList.get(), first, kPoints, deepPoints.extended, deepPoints.index,
+                         static_cast<std::size_t>(kPoints));
+        } else {
+            working.Fill(activeList.get(), first, kPoints, deepPoints.plain, deepPoints.index,
+                         static_cast<std::size_t>(kPoints));
+        }
     }
     DeepPointArrays<double>& differences = onWorkingCopy ? working.points : deepPoints.plain;
     DeepPassArgs args{activeList.get(),
@@ -188,8 +192,9 @@ void PointField::IterateDeepPass(std::uint32_t passes, const JumpTables* jumps, 
                       LoopLength(),
                       static_cast<std::uint32_t>(iterationCount / PointStorage::kStepsPerPass)};
     args.packed = onWorkingCopy;
-    working.gridBehind = working.gridBehind || onWorkingCopy;
+    if (onWorkingCopy) working.gridBehind = true;
     if (extended) args.extended = &deepPoints.extended;
+    if (onWorkingCopy && extended) args.exponents = working.exponents.data();
     std::uint32_t longest = 0;  // the most passes a point that left ran
     std::uint64_t moves = 0;
     lastDeepWork = 0;

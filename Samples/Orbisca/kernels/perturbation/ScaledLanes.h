@@ -15,11 +15,13 @@
 // units of 2^s with Z from the reference's FloatExp values.
 // A lane that rebases, reaches a last value of the reference that keeps no difference, or steps
 // where none of that holds takes that step in FloatExp (DeepStep.h's Advance) instead, on its
-// own; so does the escape test near the circle. The points' FloatExp differences are read at the
-// start of a call and written at its end.
+// own; so does the escape test near the circle. The pass runs on the working copy (`packed`,
+// DeepWorkingCopy), which keeps the points in their units from call to call; their dc is read
+// from the grid's FloatExp values only where a lane takes new units.
 #pragma once
 
 #include "DeepPass.h"
+#include "ScaledUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +47,7 @@ struct ScaledLaneGroup : LanesAlongReference<W> {
 
     Real wRe, wIm, cRe, cIm;
     Real scale, inverseScale;  // 2^s (0 where w 2^s may leave the normal doubles), 2^-s (or infinite)
-    std::int64_t s[W];
+    Bits s;
     unsigned live;  // lanes whose points are still running, as bits
     // The lanes share an index, at which the reference lies where every lane's step holds
     // (ScaledStepHolds) and no lane lands near 0 (|Z| >= 2^-400).
@@ -54,18 +56,40 @@ struct ScaledLaneGroup : LanesAlongReference<W> {
     void Load(const DeepPassArgs& args, int at, int end) {
         this->TakePoints(args, at, end);
         live = (1u << this->lanes) - 1;
-        for (int l = 0; l < W; ++l) SetLane(args, l, args.extended->dzRe[point[l]], args.extended->dzIm[point[l]]);
+        if (this->Packed(args)) {
+            wRe = this->LoadVector(args.dzRe + at), wIm = this->LoadVector(args.dzIm + at);
+            cRe = this->LoadVector(args.dcRe + at), cIm = this->LoadVector(args.dcIm + at);
+            std::memcpy(&s, args.exponents + at, sizeof s);
+            for (int l = 0; l < W; ++l) SetScales(l);
+        } else {
+            for (int l = 0; l < W; ++l) {
+                wRe[l] = args.dzRe[point[l]], wIm[l] = args.dzIm[point[l]];
+                cRe[l] = args.dcRe[point[l]], cIm[l] = args.dcIm[point[l]];
+                s[l] = args.exponents[point[l]];
+                SetScales(l);
+            }
+        }
         FetchReference(args);
+    }
+    // Lane l's point in the grid (its dc stays there, in FloatExp).
+    std::size_t GridIndex(const DeepPassArgs& args, int l) const {
+        return static_cast<std::size_t>(args.list[point[l]]);
     }
     // Takes lane l's difference dz into units of 2^s, s from the larger of dz and the point's dc.
     void SetLane(const DeepPassArgs& args, int l, const FloatExp& dzRe, const FloatExp& dzIm) {
-        const FloatExp &dcRe = args.extended->dcRe[point[l]], &dcIm = args.extended->dcIm[point[l]];
-        std::int64_t e = std::max({ExponentOf(dzRe), ExponentOf(dzIm), ExponentOf(dcRe), ExponentOf(dcIm)});
-        if (e == FloatExp::kZeroExponent) e = 0;
+        using scaled_units::InUnits;
+        const std::size_t i = GridIndex(args, l);
+        const FloatExp &dcRe = args.extended->dcRe[i], &dcIm = args.extended->dcIm[i];
+        const std::int64_t e = scaled_units::UnitsOf(dzRe, dzIm, dcRe, dcIm);
         s[l] = e;
         wRe[l] = InUnits(dzRe, e), wIm[l] = InUnits(dzIm, e);
         cRe[l] = InUnits(dcRe, e), cIm[l] = InUnits(dcIm, e);
-        // Where s < -958, w 2^s (|w| down to 2^-64) could fall below the normal doubles.
+        SetScales(l);
+    }
+    // Lane l's 2^s and 2^-s. Where s < -958, w 2^s (|w| down to 2^-64) could fall below the
+    // normal doubles.
+    void SetScales(int l) {
+        const std::int64_t e = s[l];
         scale[l] = e < -958 ? 0.0 : PowerOfTwo(std::min<std::int64_t>(e, 1023));
         inverseScale[l] = e < -1022 ? HUGE_VAL : e > 1022 ? 0.0 : PowerOfTwo(-e);
     }
@@ -161,7 +185,8 @@ struct ScaledLaneGroup : LanesAlongReference<W> {
             FloatExp dzRe = FloatExp::Of(fromRe[l], s[l]), dzIm = FloatExp::Of(fromIm[l], s[l]);
             auto index = static_cast<std::uint32_t>(from[l]);
             double re, im;
-            deep_step::Advance<F, false>(dzRe, dzIm, index, args.extended->dcRe[point[l]], args.extended->dcIm[point[l]],
+            const std::size_t i = GridIndex(args, l);
+            deep_step::Advance<F, false>(dzRe, dzIm, index, args.extended->dcRe[i], args.extended->dcIm[i],
                                          args.extendedReference, 1, re, im);
             SetLane(args, l, dzRe, dzIm);
             n[l] = index;
@@ -174,10 +199,23 @@ struct ScaledLaneGroup : LanesAlongReference<W> {
                                          FloatExp::Of(wRe[l], s[l]), FloatExp::Of(wIm[l], s[l]));
     }
     void StoreLane(const DeepPassArgs& args, int at, int l, std::uint32_t passes, bool escaped) const {
-        args.extended->dzRe[point[l]] = FloatExp::Of(wRe[l], s[l]);
-        args.extended->dzIm[point[l]] = FloatExp::Of(wIm[l], s[l]);
+        args.dzRe[point[l]] = wRe[l], args.dzIm[point[l]] = wIm[l];
+        args.dcRe[point[l]] = cRe[l], args.dcIm[point[l]] = cIm[l];
+        args.exponents[point[l]] = s[l];
         args.index[point[l]] = static_cast<std::uint32_t>(n[l]);
         Finish(args, at, passes, zRe[l], zIm[l], escaped ? deep_step::Outcome::kEscaped : deep_step::Outcome::kLive);
+    }
+    static constexpr bool kStoresWhole = true;
+    // Writes every lane back at once where they are W points of the working copy from list
+    // position `at`, all live after `passes` passes (as StoreLane does each). Returns false, and
+    // writes nothing, where they are not.
+    bool StoreLive(const DeepPassArgs& args, int at, std::uint32_t passes) const {
+        if (!this->Packed(args)) return false;
+        this->StoreVector(args.dzRe + at, wRe), this->StoreVector(args.dzIm + at, wIm);
+        this->StoreVector(args.dcRe + at, cRe), this->StoreVector(args.dcIm + at, cIm);
+        std::memcpy(args.exponents + at, &s, sizeof s);
+        this->FinishLive(args, at, passes);
+        return true;
     }
     // As LaneGroup's: the lane goes on as the reference itself, and takes no special step.
     void Retire(int l) {
@@ -188,20 +226,10 @@ struct ScaledLaneGroup : LanesAlongReference<W> {
     }
 
 private:
-    static std::int64_t ExponentOf(const FloatExp& value) {
-        return value.IsZero() ? FloatExp::kZeroExponent : value.e;
-    }
-    // value / 2^e for e at least value's exponent less 1023; 0 where that lies below the normal
-    // doubles. Without branches, which a lane's set-up met at random.
-    static double InUnits(const FloatExp& value, std::int64_t e) {
-        const std::int64_t d = value.e - e;
-        const double scaled = value.m * PowerOfTwo(std::clamp<std::int64_t>(d, -1022, 1023));
-        return d < -1022 ? 0.0 : scaled;
-    }
-    // The same for any e: infinite where value / 2^e lies above the doubles.
+    // value / 2^e for any e: infinite where that lies above the doubles.
     static double InUnitsAnySize(const FloatExp& value, std::int64_t e) {
         const std::int64_t d = value.e - e;
-        return d > 1023 ? value.m * HUGE_VAL : InUnits(value, e);
+        return d > 1023 ? value.m * HUGE_VAL : scaled_units::InUnits(value, e);
     }
 };
 
