@@ -610,6 +610,11 @@ const DeepRender kDeepRenders[] = {
     {"c = i at 1e-500, 10,000 iterations", {"3e-501", "1", "1e-500"}, "10000", 11},
 };
 
+// Each deep render's runs (a median is reported): a single run's process time moves by a fifth and
+// more with the machine; the system time alone, most of it the kernel clearing fresh memory,
+// ranged from 0.01 to 0.10 s between runs of the period-658 export.
+constexpr int kDeepRenderRuns = 3;
+
 double DeepRenderSeconds(const char* program, const DeepRender& render) {
     const fs::path folder = fs::temp_directory_path() / ("orbisca-deep-" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -874,10 +879,15 @@ int main(int argc, char** argv) {
     std::printf("Running the export figures...\n");
     const ExportFigures exportFigures = ExportRuns();
     const char* compared = std::getenv("ORBISCA_COMPARE_PROGRAM");
-    std::vector<std::pair<double, double>> deepRenderSeconds;  // this program's, the compared one's
+    // This program's and the compared one's, each the median of runs taken by turns.
+    std::vector<std::pair<double, double>> deepRenderSeconds;
     for (const DeepRender& render : kDeepRenders) {
-        deepRenderSeconds.emplace_back(DeepRenderSeconds(ORBISCA_PROGRAM, render),
-                                       compared != nullptr ? DeepRenderSeconds(compared, render) : -1.0);
+        std::vector<double> after, before;
+        for (int run = 0; run < kDeepRenderRuns; ++run) {
+            after.push_back(DeepRenderSeconds(ORBISCA_PROGRAM, render));
+            if (compared != nullptr) before.push_back(DeepRenderSeconds(compared, render));
+        }
+        deepRenderSeconds.emplace_back(MedianOf(after), compared != nullptr ? MedianOf(before) : -1.0);
     }
     // Past each view's last escape: 600,000 steps; the period-658 view's last is at 492,963.
     const SettlingFigure settling20 = DeepSettling("-1.99990000551853827867722495218047294", "3e-16", 600000);
@@ -1062,7 +1072,8 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < deepRenderSeconds.size(); ++k) {
         const auto [after, before] = deepRenderSeconds[k];
         const DeepRender& render = kDeepRenders[k];
-        rows.push_back({std::string("deep --render 512 512 (process time), ") + render.name,
+        rows.push_back({"deep --render 512 512 (process time, median of " + std::to_string(kDeepRenderRuns) + "), " +
+                            render.name,
                         ">= " + bench::Format(render.fewerTimes, 0, "x less"),
                         bench::Format(after, 2, " s") +
                             (before < 0 ? std::string(" (set ORBISCA_COMPARE_PROGRAM to compare)")
