@@ -3,9 +3,9 @@
 // the direct pass does; or so many passes in a row, every step taken.
 // The points are read and written through the active list (their arrays indexed like the grid),
 // or, in the single passes of a parameter plane, along it in the working copy (DeepWorkingCopy,
-// `packed`), whole vectors at a time; the counts stay in the grid. The points
-// that escaped get their flag in the grid's count and a leave flag by list position with their z,
-// and the caller drops them from the list. A parameter plane's differences run in vectors of W
+// `packed`), whole vectors at a time; the counts stay in the grid. The points that escaped get
+// their flag in the grid's count and a leave flag by list position with their z, and the caller
+// drops them from the list. A parameter plane's differences run in vectors of W
 // points (compiled once per instruction set, DeepPass_*.cpp), which stay in registers over all
 // the passes of a call. Doubles run as they are (LaneGroup); below the doubles' range each point
 // is held as doubles with an exponent of its own (ScaledLanes.h). A Julia set's differences move

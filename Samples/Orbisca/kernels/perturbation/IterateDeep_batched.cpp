@@ -160,8 +160,10 @@ void PointField::IterateDeepPass(std::uint32_t passes, const JumpTables* jumps, 
     // grid's arrays, brought up to date from it first.
     const bool onWorkingCopy = !julia && jumps == nullptr && loops == nullptr;
     DeepWorkingCopy& working = deepPoints.working;
-    if (!onWorkingCopy || working.scaled != extended) LetGoOfDeepWorkingCopy();
-    if (onWorkingCopy && !working.filled) {
+    // (A filled copy is in the field's form: a set-up, which alone changes it, empties the copy.)
+    if (!onWorkingCopy) {
+        LetGoOfDeepWorkingCopy();
+    } else if (!working.filled) {
         if (extended) {
             working.Fill(activeList.get(), first, kPoints, deepPoints.extended, deepPoints.index,
                          static_cast<std::size_t>(kPoints));
