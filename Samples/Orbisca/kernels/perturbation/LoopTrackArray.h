@@ -2,8 +2,7 @@
 // index. A set-up makes every track fresh by a flag a point, and a track is made fresh when its
 // point first asks for it, by the worker that moves the point: a grid's tracks (some 19 MB) are
 // never written in one go, where a set-up writes a quarter of a megabyte of flags. The memory is
-// kept for the set-ups after it, in huge pages where the system gives them (CacheLineArray.h):
-// over small pages, the faults of its first touch came to some 6 % of an export's time.
+// kept for the set-ups after it.
 #pragma once
 
 #include "CacheLineArray.h"
