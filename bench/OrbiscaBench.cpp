@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -372,8 +373,44 @@ long PeakKilobytesIn(const std::string& statusPath) {
     return 0;
 }
 
+// Starts `arguments[0]` (found on the PATH) in `folder`, with this process's environment and
+// `environment` over it; its error output, and with `quiet` its output too, goes to `errorsFile`
+// or to /dev/null. A spawn, not a fork: a forked child copies this benchmark's page tables, which
+// by the later rows map gigabytes, and that copy and its release count as the child's own system
+// time (tenths of a second against a deep export's quarter of a second). -1 where it cannot start.
+pid_t Spawn(const std::vector<std::string>& arguments, const fs::path& folder,
+            const std::vector<std::pair<std::string, std::string>>& environment, const std::string& errorsFile,
+            bool quiet) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        const std::string name = text.substr(0, text.find('='));
+        const bool replaced = std::any_of(environment.begin(), environment.end(),
+                                          [&name](const auto& pair) { return pair.first == name; });
+        if (!replaced) variables.push_back(text);
+    }
+    for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+    auto pointers = [](const std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (const std::string& text : texts) list.push_back(const_cast<char*>(text.c_str()));
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(arguments), envp = pointers(variables);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    const char* errors = errorsFile.empty() ? "/dev/null" : errorsFile.c_str();
+    if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (quiet || !errorsFile.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = -1;
+    const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? child : -1;
+}
+
 // Waits for `child` and, with `peakKilobytes`, follows its peak resident memory from the
-// moment it runs the program. (The rusage of a forked child would report this benchmark's own
+// moment it runs the program. (The rusage of a started child would report this benchmark's own
 // memory, since exec keeps the peak of the address space it replaces.)
 int WaitFor(pid_t child, long* peakKilobytes, rusage* usage) {
     int status = 0;
@@ -415,23 +452,17 @@ RunFigures RunProgram(const RunOptions& options) {
     std::ofstream(folder / "settings.ini", std::ios::binary) << "bShowAtStartup=0\r\ndevMode=2\r\n";
     if (options.prepare) options.prepare(folder);
     if (!fs::exists(folder / "data")) fs::create_directory_symlink(SHIPPED_DATA, folder / "data");
-    std::vector<char*> argv{const_cast<char*>(options.program)};
-    for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> arguments{options.program};
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::pair<std::string, std::string>> environment{{"SDL_VIDEODRIVER", "offscreen"},
+                                                                 {"KEZ_FRAMES", std::to_string(options.frames)}};
+    if (options.virtualClock) environment.emplace_back("KEZ_CLOCK", "virtual");
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (options.virtualClock) setenv("KEZ_CLOCK", "virtual", 1);
-        setenv("KEZ_FRAMES", std::to_string(options.frames).c_str(), 1);
-        for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
-        if (!options.errorsFile.empty()) {
-            const int errors = open(options.errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (errors >= 0) dup2(errors, 2);
-        }
-        execv(options.program, argv.data());
-        _exit(127);
+    const pid_t child = Spawn(arguments, folder, environment, options.errorsFile, false);
+    if (child < 0) {
+        std::printf("%s could not be started\n", options.program);
+        std::exit(1);
     }
     RunFigures figures;
     rusage usage{};
@@ -561,16 +592,9 @@ double XaosRenderSeconds() {
     const fs::path folder = fs::temp_directory_path() / ("orbisca-xaos-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     std::ofstream(folder / "view.xaf") << "(initstate) (formula 'mandel) (view -0.75 0 2.6 2.6) (maxiter 100000)\n";
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-        execlp("xaos", "xaos", "-render", "view.xaf", "-size", "512x512", "-alwaysrecalc", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t child = Spawn({"xaos", "-render", "view.xaf", "-size", "512x512", "-alwaysrecalc"}, folder,
+                              {{"QT_QPA_PLATFORM", "offscreen"}}, "", true);
+    if (child < 0) return -1;
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
