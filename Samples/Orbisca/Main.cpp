@@ -1,12 +1,11 @@
 // The explorer's start, in the order it happens:
 //   1. the command line is read: --help prints the options and a bad option ends the run with
 //      its message (exit code 2), before anything else is done;
-//   2. an export (--render) runs without a window and ends the program with its exit code (its
-//      passes follow one another without pause, so its workers hardly wait: it keeps the
-//      runtime's wait policy and starts sooner);
-//   3. otherwise the workers are set to sleep while they wait (the program starts itself again
-//      once for that) and capped at the cores it may use, and the framework's entry opens the
-//      window and runs the frames.
+//   2. an export (--render) sets its workers to spin only briefly while they wait (the program
+//      starts itself again once for that), caps them at the cores it may use, runs without a
+//      window and ends the program with its exit code;
+//   3. otherwise the workers are set to sleep while they wait (again by a second start) and
+//      capped at the cores, and the framework's entry opens the window and runs the frames.
 #include "ExplorerOptions.h"
 #include "WorkerPolicy.h"
 #include "export/ExportPicture.h"
@@ -31,6 +30,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.render) {
+        StartAgainWithBrieflySpinningWorkers(argv);
         AtMostOneWorkerPerCore();
         return RunExport(options);
     }

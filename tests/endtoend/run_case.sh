@@ -231,6 +231,26 @@ case "$case_name" in
         wait "$explorer"
         expected=$(basename "$program")
         [ "$name" = "${expected:0:15}" ] || fail "the process is named \"$name\", not \"$expected\""
+        # So does an export, started again for its workers' brief spin; a policy given stays.
+        mkdir data && cp "$repository/Samples/Orbisca/data/rainbow.png" data/
+        for policy in "" OMP_WAIT_POLICY=ACTIVE; do
+            env $policy "$program" --render 512 512 name.png --passes 2000000000 --keep-partial --view -1.99990000551853827867722495218047294 0 3e-14 \
+                2> errors.txt &
+            exporter=$!
+            for _ in $(seq 200); do grep -qF "Ctrl+C stops" errors.txt && break; sleep 0.05; done
+            name=$(cat "/proc/$exporter/comm")
+            environment=$(tr '\0' '\n' < "/proc/$exporter/environ")
+            kill -INT "$exporter"
+            wait "$exporter"
+            rm -f name.png
+            [ "$name" = "${expected:0:15}" ] || fail "the export is named \"$name\", not \"$expected\""
+            spins=$(grep -c "^GOMP_SPINCOUNT=10000$" <<< "$environment")
+            if [ -z "$policy" ]; then
+                [ "$spins" = 1 ] || fail "the export's workers have no brief spin: $environment"
+            else
+                [ "$spins" = 0 ] || fail "the given policy was overridden: $environment"
+            fi
+        done
         ;;
     bad_view)
         # A bad --view stops the program before its window opens, naming the option.
