@@ -189,8 +189,9 @@ struct LoopTrack {
         ++returns;
         if (returns >= kNewtonFromReturn && (returns & (returns - 1)) == 0) newtonDue = window != 0 && Stretch(d) < 1;
         if (window != 0) {
-            if (AttractedTo(zRe, zIm)) return true;
-            sum += Stretch(d) / Magnitude(zRe, zIm);
+            const double stretch = Stretch(d);
+            if (AttractedTo(stretch, zRe, zIm)) return true;
+            sum += stretch / Magnitude(zRe, zIm);
             if (++rounds < window) return false;
         }
         Open(window == 0 ? 1 : window * 2, zRe, zIm);
@@ -221,9 +222,9 @@ private:
     // for the slow ones.
     static constexpr std::uint32_t kNewtonFromReturn = 32;
 
-    // The test of the window's rounds from w_0 to (zRe, zIm).
-    bool AttractedTo(double zRe, double zIm) const {
-        const double stretch = Stretch(d);
+    // The test of the window's rounds from w_0 to (zRe, zIm), whose derivative stretches by
+    // `stretch` (Stretch(d)) at most.
+    bool AttractedTo(double stretch, double zRe, double zIm) const {
         if (!(stretch < 1)) return false;
         double stepRe, stepIm;
         NewtonStep(zRe, zIm, stepRe, stepIm);
