@@ -398,6 +398,32 @@ std::uint32_t PointField::LoopLength() const {
     return reference.KeepsDifferenceAtEnd() ? static_cast<std::uint32_t>(reference.Length() - 1 - reference.LoopStart()) : 0;
 }
 
+namespace {
+
+// Leaves the distinct values of `counts` in increasing order. Where their range is no longer than
+// the list, by marking each in a table over it: a call's counts lie within its passes, and a call
+// over maps may see a quarter of a million points leave within a few hundred of them (sorting
+// those took 4 ms, the second worker waiting through it). Else by sorting.
+void KeepDistinctInOrder(std::vector<std::uint32_t>& counts) {
+    if (counts.empty()) return;
+    const auto [lowest, highest] = std::minmax_element(counts.begin(), counts.end());
+    const std::uint32_t least = *lowest, most = *highest;
+    const std::size_t span = std::size_t{most - least} + 1;
+    if (span > counts.size()) {
+        std::sort(counts.begin(), counts.end());
+        counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+        return;
+    }
+    std::vector<std::uint8_t> seen(span, 0);
+    for (const std::uint32_t count : counts) seen[count - least] = 1;
+    counts.clear();
+    for (std::size_t k = 0; k < span; ++k) {
+        if (seen[k] != 0) counts.push_back(least + static_cast<std::uint32_t>(k));
+    }
+}
+
+}  // namespace
+
 void PointField::FinishDeepPass(int leaving, std::uint32_t passes, std::uint32_t longest) {
     int escaped = 0;
     if (leaving > 0) {
@@ -422,9 +448,7 @@ void PointField::FinishDeepPass(int leaving, std::uint32_t passes, std::uint32_t
             if (count > maxEscape) maxEscape = count;
             escapeCountsOfLastPasses.push_back(count);
         }
-        std::sort(escapeCountsOfLastPasses.begin(), escapeCountsOfLastPasses.end());
-        escapeCountsOfLastPasses.erase(std::unique(escapeCountsOfLastPasses.begin(), escapeCountsOfLastPasses.end()),
-                                       escapeCountsOfLastPasses.end());
+        KeepDistinctInOrder(escapeCountsOfLastPasses);
         for (int p = first; p <= write; ++p) activeList[p] = -1;
         activeCount = kPoints - 1 - write;
         if (escaped > 0) escapeRevision += 1;

@@ -388,6 +388,41 @@ TEST(DeepJumpTest, ANucleusViewOverManyStepsKeepsExactCounts) {
     }
 }
 
+// A call over maps lists the counts of the points that left in it, each once and in order: the
+// whole field at the period-658 nucleus, where a quarter of a million points leave within a few
+// hundred passes of one another, and every 64th of its points over many more passes, where a few
+// thousand leave over thousands of passes.
+TEST(DeepJumpTest, ACallListsTheDistinctCountsOfThePointsThatLeftInIt) {
+    const char* re =
+        "-1.99990000551387639619627208132738256233952911316033567352447580478251302015481133340274068575494824156314987"
+        "22078640376205490983576610714593988327913839900770197";
+    for (const int every : {1, 64}) {
+        SCOPED_TRACE("every " + std::to_string(every) + " points");
+        PointField field;
+        std::shared_ptr<ReferenceOrbit> reference;
+        ASSERT_NO_FATAL_FAILURE(SetUpOnTheRealAxis(re, "1e-100", field, reference));
+        PointStorage& points = field.MutablePoints();
+        for (int i = 0; i < PointField::kPoints; ++i) {
+            if (i % every != 0) points.SetCount(i, PointField::kEscaped);
+        }
+        field.RelistPoints();
+        std::vector<bool> escapedBefore(PointField::kPoints);
+        for (int i = 0; i < PointField::kPoints; ++i) escapedBefore[i] = points.Count(i) & PointField::kEscaped;
+        const std::uint32_t passes = (every == 1 ? 6000 : 100000) / PointStorage::kStepsPerPass;
+        while (const std::size_t needed = field.DeepReferenceNeeded(passes)) field.DeepReference()->Extend(needed);
+        field.IterateDeepPasses(passes);
+        std::vector<std::uint32_t> expected;
+        for (int i = 0; i < PointField::kPoints; ++i) {
+            const std::uint32_t count = field.Points().Count(i);
+            if (!escapedBefore[i] && (count & PointField::kEscaped)) expected.push_back(count & PointField::kCountMask);
+        }
+        ASSERT_GT(expected.size(), every == 1 ? 100000u : 1000u);
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(field.EscapeCountsOfLastPasses(), expected);
+    }
+}
+
 // At that nucleus the reference ends on its loop, and a point that follows it round crosses the
 // steps from Z_1 to the last value in one jump where its difference lies within that jump's
 // radius and the call has the steps left; elsewhere it takes the levels' aligned pieces.
