@@ -234,13 +234,16 @@ case "$case_name" in
         # So does an export, started again for its workers' brief spin; a policy given stays.
         mkdir data && cp "$repository/Samples/Orbisca/data/rainbow.png" data/
         for policy in "" OMP_WAIT_POLICY=ACTIVE; do
+            rm -f errors.txt  # the line looked for must be this run's
             env $policy "$program" --render 512 512 name.png --passes 2000000000 --keep-partial --view -1.99990000551853827867722495218047294 0 3e-14 \
                 2> errors.txt &
             exporter=$!
-            for _ in $(seq 200); do grep -qF "Ctrl+C stops" errors.txt && break; sleep 0.05; done
+            # Its passes begin only after the second start.
+            for _ in $(seq 1200); do grep -qF "Ctrl+C stops" errors.txt && break; sleep 0.05; done
+            grep -qF "Ctrl+C stops" errors.txt || { kill -KILL "$exporter"; fail "the export did not begin"; }
             name=$(cat "/proc/$exporter/comm")
             environment=$(tr '\0' '\n' < "/proc/$exporter/environ")
-            kill -INT "$exporter"
+            kill -TERM "$exporter"
             wait "$exporter"
             rm -f name.png
             [ "$name" = "${expected:0:15}" ] || fail "the export is named \"$name\", not \"$expected\""
