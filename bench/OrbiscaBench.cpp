@@ -375,9 +375,10 @@ long PeakKilobytesIn(const std::string& statusPath) {
 
 // Starts `arguments[0]` (found on the PATH) in `folder`, with this process's environment and
 // `environment` over it; its error output, and with `quiet` its output too, goes to `errorsFile`
-// or to /dev/null. A spawn, not a fork: a forked child copies this benchmark's page tables, which
-// by the later rows map gigabytes, and that copy and its release count as the child's own system
-// time (tenths of a second against a deep export's quarter of a second). -1 where it cannot start.
+// or to /dev/null. A spawn, not a fork: a forked child copies this benchmark's page tables, and
+// that copy and its release count as the child's own system time, growing with the benchmark's
+// memory (a 0.28 s deep export read 0.01 s more beside a parent of 1 GB, 0.06 to 0.19 s more beside
+// one of 3 GB; this benchmark holds some 130 MB). -1 where it cannot start.
 pid_t Spawn(const std::vector<std::string>& arguments, const fs::path& folder,
             const std::vector<std::pair<std::string, std::string>>& environment, const std::string& errorsFile,
             bool quiet) {
