@@ -13,9 +13,10 @@ namespace {
 
 // Spins of a waiting export worker before it sleeps: about 0.2 ms (a pause is some 22 ns on the
 // test machine), far longer than the gap between two passes; the runtime's default, 300,000, is
-// some 6 ms. 512 x 512 exports, 2 cores, CPU time: the home view with every point at 100,000
-// steps 0.040 s against 0.098 s, deep views 5-12 % less, and no wall time lost (1,000 and 30,000
-// spins were no better).
+// some 6 ms. CPU time on 2 cores, the second start included, medians of five runs by turns: a
+// 512 x 512 export of the home view with every point at 100,000 steps 0.053 s against 0.071 s, the
+// home view at 1024 x 1024 until settled 0.194 s against 0.246 s, the deep 512 x 512 ones 0-5 %
+// less; no wall time lost (1,000 spins did as well, 30,000 worse).
 constexpr const char* kExportSpins = "10000";
 
 void StartAgainWith(char** argv, const char* variable, const char* value) {
