@@ -7,6 +7,7 @@
 #include "DeepFieldSetup.h"
 #include "OrbiscaApp.h"
 #include "input/Input.h"
+#include "formulas/Mandelbrot.h"
 #include "support/ExactOrbit.h"
 
 #include <gtest/gtest.h>
@@ -425,8 +426,10 @@ TEST(DeepJumpTest, ACallListsTheDistinctCountsOfThePointsThatLeftInIt) {
 
 // At that nucleus the reference ends on its loop, and a point that follows it round crosses the
 // steps from Z_1 to the last value in one jump where its difference lies within that jump's
-// radius and the call has the steps left; elsewhere it takes the levels' aligned pieces.
-TEST(DeepJumpTest, ALoopsRoundIsOneJump) {
+// radius and the call has the steps left; elsewhere it takes the levels' aligned pieces. From any
+// later index of the loop the rest of the round is one jump too, its tail, which moves a
+// difference as the steps themselves do.
+TEST(DeepJumpTest, ALoopsRoundAndTheRestOfItAreOneJumpEach) {
     const char* re =
         "-1.99990000551387639619627208132738256233952911316033567352447580478251302015481133340274068575494824156314987"
         "22078640376205490983576610714593988327913839900770197";
@@ -450,7 +453,37 @@ TEST(DeepJumpTest, ALoopsRoundIsOneJump) {
     EXPECT_TRUE(past == nullptr || length < round);
     EXPECT_NE(table.Longest(1, round - 1, 0.0, length), nullptr);
     EXPECT_EQ(length, 512u) << "the longest level map from Z_1 that fits";
-    EXPECT_NE(table.Longest(2, 1000000, 0.0, length), whole) << "only from Z_1";
+    const std::uint32_t last = round + 1;
+    for (const std::uint32_t m : {2u, 7u, 385u, last - 1}) {
+        SCOPED_TRACE("from " + std::to_string(m));
+        const LinearJump* tail = table.Longest(m, 1000000, 0.0, length);
+        ASSERT_NE(tail, nullptr);
+        EXPECT_NE(tail, whole);
+        EXPECT_EQ(length, last - m);
+        ASSERT_GT(tail->radius, 0);
+        EXPECT_EQ(table.Longest(m, 1000000, tail->radius / 2, length), tail);
+        const LinearJump* outside = table.Longest(m, 1000000, tail->radius * 2, length);
+        EXPECT_TRUE(outside == nullptr || length < last - m);
+        const LinearJump* shorter = table.Longest(m, last - m - 1, 0.0, length);
+        EXPECT_TRUE(shorter == nullptr || length < last - m);
+        // Stepped from m to the last value, a difference within the radius (no dc), and dc alone
+        // (no difference at m), each against the tail.
+        const double* pairs = reference->Pairs();
+        for (const bool withDc : {false, true}) {
+            const double dcRe = withDc ? 1e-100 : 0, dcIm = withDc ? 0.5e-100 : 0;
+            double dzRe = withDc ? 0 : tail->radius / 4, dzIm = withDc ? 0 : -tail->radius / 8;
+            const double mappedRe = (tail->a[0] * dzRe + tail->a[1] * dzIm) + (tail->b[0] * dcRe + tail->b[1] * dcIm);
+            const double mappedIm = (tail->a[2] * dzRe + tail->a[3] * dzIm) + (tail->b[2] * dcRe + tail->b[3] * dcIm);
+            for (std::uint32_t n = m; n < last; ++n) {
+                double nextRe, nextIm;
+                Mandelbrot::PerturbedStep(pairs[2 * n], pairs[2 * n + 1], dzRe, dzIm, dcRe, dcIm, nextRe, nextIm);
+                dzRe = nextRe, dzIm = nextIm;
+            }
+            const double size = std::hypot(dzRe, dzIm);
+            ASSERT_GT(size, 0) << (withDc ? "dc alone" : "a difference alone");
+            EXPECT_LT(std::hypot(mappedRe - dzRe, mappedIm - dzIm), 1e-9 * size) << (withDc ? "dc alone" : "a difference alone");
+        }
+    }
 }
 
 // Inside a minibrot seen whole (period 20, at 3e-16) the points are drawn into its cycle and

@@ -282,8 +282,8 @@ template <class F, bool kJulia, class T>
         const ReferenceValues<T>& orbit = orbits.template Of<kJulia>(n);
         std::uint32_t at = IndexOn<kJulia>(n) + length;
         const T fullRe = orbit.pairs[2 * at] + nextRe, fullIm = orbit.pairs[2 * at + 1] + nextIm;
-        // Only a loop's round map lands on the last value: as a step onto it would, the point comes
-        // round (or rebases where its whole z is the smaller).
+        // Only a loop's round and tail maps land on the last value: as a step onto it would, the
+        // point comes round (or rebases where its whole z is the smaller).
         const bool cameRound = at == orbit.last;
         if (NormLess(fullRe, fullIm, nextRe, nextIm)) {
             dzRe = fullRe, dzIm = fullIm;

@@ -66,6 +66,7 @@ void JumpTable::Reset(const ReferenceOrbit* next, const FloatExp& nextDcMax) {
     radii.clear();
     views.clear();
     roundFrom = roundLength = 0;
+    tails.clear();
 }
 
 bool JumpTable::Inside(std::size_t at) const {
@@ -126,8 +127,16 @@ void JumpTable::MakeRound() {
         append(levels[level][(m - 1) >> level]);
         m += std::size_t{1} << level;
     }
-    append(StepAt<F>(orbit->Pairs(), last - 1));
+    const LinearJump lastStep = StepAt<F>(orbit->Pairs(), last - 1);
+    append(lastStep);
     round = total;
     roundFrom = static_cast<std::uint32_t>(from);
     roundLength = static_cast<std::uint32_t>(last - from);
+    // The tails from the last step back: the tail from m is the step from m (levels[0] holds the
+    // steps from 1 to the last value but two), then the tail from m + 1.
+    tails.assign(last - 1 - from, LinearJump{});
+    tails.back() = lastStep;
+    for (std::size_t m = last - 2; m > from; --m) {
+        tails[m - from - 1] = Merge(levels[0][m - 1], tails[m - from], Inside(m + 1), dcMax);
+    }
 }

@@ -15,7 +15,12 @@
 // loop's start (or Z_1, past Z_0 = 0) to the last value in one jump, merged from the level maps
 // that the aligned levels would take one after the other and the step onto the last value; the
 // move that takes it lands as a step onto that value does (DeepStep.h). A point that follows the
-// loop then crosses a round in two moves where the levels need five or more.
+// loop then crosses a round in two moves where the levels need five or more. Its tail maps do the
+// same from every later index of the loop, merged from the end back one step at a time: every call
+// of many ends its points at its last pass, wherever in the round that lies, and the next call
+// starts them there, where the levels allow only short jumps at first (a level's maps begin one
+// past the multiples of their span); from there the levels take some ten jumps to the loop's end,
+// a tail one.
 //
 // The radii hold for every point whose |dc| is at most the table's max|dc|: a table serves the
 // views it was built for and any narrower one. It grows with its orbit, a piece per call. Radii
@@ -69,6 +74,14 @@ public:
             length = roundLength;
             return &round;
         }
+        if (m > roundFrom && m - roundFrom <= tails.size()) {
+            const LinearJump& tail = tails[m - roundFrom - 1];
+            const std::uint32_t tailLength = roundFrom + roundLength - m;
+            if (steps >= tailLength && tail.Holds(size)) {
+                length = tailLength;
+                return &tail;
+            }
+        }
         const std::uint32_t from = m - 1;
         // A size in doubles is tested against the levels' radii alone, which lie close together.
         auto holds = [&](const LevelView& view, std::uint32_t j) {
@@ -98,7 +111,7 @@ public:
 private:
     template <class F>
     void CatchUpWith();
-    // Makes the round map of an orbit that has ended on a loop, once its levels are complete.
+    // Makes the round and tail maps of an orbit that has ended on a loop, once its levels are complete.
     template <class F>
     void MakeRound();
     // Whether the orbit's value at `at` lies inside the escape circle by a margin.
@@ -122,6 +135,9 @@ private:
     // The round map from index roundFrom, roundLength steps to the orbit's last value (0: none).
     LinearJump round{};
     std::uint32_t roundFrom = 0, roundLength = 0;
+    // The loop's tail maps: from each index m after roundFrom to the orbit's last value, at
+    // tails[m - roundFrom - 1] (none where there is no round map).
+    std::vector<LinearJump> tails;
 };
 
 // The tables of a deep field's reference: for the points' start orbit and for the orbit they

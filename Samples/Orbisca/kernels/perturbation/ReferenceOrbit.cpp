@@ -21,9 +21,9 @@ std::size_t ReferenceOrbit::LengthBoundForMemory(bool extended) {
                                    : std::size_t{1} << 32;
     // Doubles, rebase bound and margin, FloatExp pairs where extended; twice that while a vector
     // grows. The linear maps of the orbit's table (JumpTable.h) add two a value, over all their
-    // levels.
+    // levels, and one more where the orbit ends on a loop (its tails).
     const std::size_t bytesPerValue =
-        2 * (3 * sizeof(double) + sizeof(FloatExp) + (extended ? 2 * sizeof(FloatExp) : 0)) + 2 * 2 * sizeof(LinearJump);
+        2 * (3 * sizeof(double) + sizeof(FloatExp) + (extended ? 2 * sizeof(FloatExp) : 0)) + (2 * 2 + 1) * sizeof(LinearJump);
     return std::min<std::size_t>(memory / 4 / bytesPerValue, 0x7FFFFFFEu);
 }
 
