@@ -18,7 +18,7 @@ std::uint32_t DeepPassPacing::Next(std::uint32_t allowed, std::int64_t live, dou
     if (singlesOwed > 0) return singleFits ? 1 : 0;
     std::uint32_t passes = std::min(atOnce, allowed);
     if (passes > 1 && manyCost > 0 && live > 0) {
-        const double fits = timeLeft / (manyCost * static_cast<double>(live));
+        const double fits = timeLeft / ((carried ? singleCost : manyCost) * static_cast<double>(live));
         passes = static_cast<std::uint32_t>(std::clamp(fits, 1.0, static_cast<double>(passes)));
     }
     if (passes <= 1) return singleFits ? 1 : 0;
@@ -49,6 +49,7 @@ void DeepPassPacing::Ran(std::uint32_t passes, std::int64_t live, double took, d
     }
     const double cost = CostOfAPass(passes, live, took);
     manyCost = cost;
+    carried = lastManyCost == 0 && singleCost > 0 && cost < steppedPass / 2;
     const bool falling = lastManyCost == 0 || cost < kFalling * lastManyCost;
     lastManyCost = cost;
     if (singleCost > 0 && manyCost > singleCost) {

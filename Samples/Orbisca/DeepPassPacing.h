@@ -15,7 +15,14 @@ class DeepPassPacing {
 public:
     // Calls of many grow `growth` times as long while one takes under half its budget: twice in
     // the explorer, whose calls share a frame; an export's, whose budget is a call's work, faster.
-    explicit DeepPassPacing(std::uint32_t growth = 2) : growth(growth) {}
+    // `steppedPass` is what a pass costs a point that takes its steps one at a time, where the
+    // costs' unit makes it known (an export's, in moves; 0: not known). Where the first call of
+    // many since a restart cost less than half that a pass, linear maps carried its points (what
+    // it cost is mostly their climb up the maps' levels, paid once a call, not once a pass): the
+    // next call is as long as the budget holds at what a single pass cost, not at what that short
+    // first call cost a pass.
+    explicit DeepPassPacing(std::uint32_t growth = 2, double steppedPass = 0)
+        : growth(growth), steppedPass(steppedPass) {}
 
     // The most passes one call runs.
     static constexpr std::uint32_t kMostAtOnce = 1u << 16;
@@ -33,6 +40,7 @@ public:
         atOnce = 1;
         singlesOwed = 0;
         lastManyCost = 0;
+        carried = false;
     }
 
     // Passes for the next call over `live` points: at most `allowed`, and no more than `timeLeft`
@@ -58,9 +66,11 @@ private:
     void Grow();
 
     std::uint32_t growth;
+    double steppedPass;
     std::uint32_t atOnce = 1;  // the passes of the next call of many
     double singleCost = 0;     // a single pass's time a live point (0: not measured yet)
     double manyCost = 0;       // a pass's time a live point in a call of many (0: not measured yet)
     double lastManyCost = 0;   // the same, of the last call of many since a restart (0: none yet)
     double singlesOwed = 0;    // time single passes run before calls of many are tried again
+    bool carried = false;      // the first call of many since a restart showed maps carrying its points
 };

@@ -10,10 +10,11 @@ constexpr double kNoLimit = 1e300;   // as much time as any call takes
 constexpr std::int64_t kLive = 100;  // live points
 
 // Runs the pacing's next call at `singleCost` and `manyCost` a pass and live point; returns its passes.
-std::uint32_t RunCall(DeepPassPacing& pacing, double singleCost, double manyCost, double timeLeft = kNoLimit) {
+std::uint32_t RunCall(DeepPassPacing& pacing, double singleCost, double manyCost, double timeLeft = kNoLimit,
+                      double budget = kBudget) {
     const std::uint32_t passes = pacing.Next(1000000, kLive, timeLeft);
     const double cost = passes == 1 ? singleCost : manyCost;
-    pacing.Ran(passes, kLive, cost * passes * kLive, kBudget);
+    pacing.Ran(passes, kLive, cost * passes * kLive, budget);
     return passes;
 }
 
@@ -46,6 +47,33 @@ TEST(DeepPassPacingTest, CallsGrowByTheirFactorUpToWhatTheTimeLeftHolds) {
     RunCall(sixteen, single, many);
     EXPECT_EQ(RunCall(sixteen, single, many), 32u);
     EXPECT_EQ(RunCall(sixteen, single, many), 512u);
+}
+
+// Where the costs' unit tells what a pass taken step by step costs (an export's, 6 moves), a
+// first call of many that cost less than half that a pass was carried by maps: the next call is
+// as long as the budget holds at a single pass's cost. One that cost more goes on by its own cost.
+TEST(DeepPassPacingTest, AFirstCallOfManyThatMapsCarriedIsFollowedByOneSizedAtASinglePassesCost) {
+    const double single = 0.6, steppedPass = 6, work = 6000;  // a call's work, its budget too
+    for (const double probe : {2.0, 4.0}) {
+        SCOPED_TRACE("the first call of many at " + std::to_string(probe) + " a pass");
+        DeepPassPacing pacing(DeepPassPacing::kMostAtOnce, steppedPass);
+        ASSERT_EQ(RunCall(pacing, single, probe, work, work), 1u);
+        ASSERT_EQ(RunCall(pacing, single, probe, work, work), 2u);
+        // The work holds 100 passes over the live points at the single pass's 0.6, 15 at 4.
+        EXPECT_EQ(pacing.Next(1000000, kLive, work), probe == 2.0 ? 100u : 15u);
+    }
+    // Only the first call of many since a restart shows that: the one after it, at 0.3 a pass,
+    // is followed by 200.
+    DeepPassPacing pacing(DeepPassPacing::kMostAtOnce, steppedPass);
+    RunCall(pacing, single, 2.0, work, work);
+    RunCall(pacing, single, 2.0, work, work);
+    ASSERT_EQ(RunCall(pacing, single, 0.3, work, work), 100u);
+    EXPECT_EQ(pacing.Next(1000000, kLive, work), 200u);
+    // Without a stepped pass's cost, the call's own cost decides: 30 passes at 2.
+    DeepPassPacing unknown(DeepPassPacing::kMostAtOnce);
+    RunCall(unknown, single, 2.0, work, work);
+    RunCall(unknown, single, 2.0, work, work);
+    EXPECT_EQ(unknown.Next(1000000, kLive, work), 30u);
 }
 
 TEST(DeepPassPacingTest, WhereManyCostMoreSinglePassesRunForEightTimesTheirTimeThenLongerOnesAreTried) {

@@ -90,7 +90,9 @@ private:
     double left = 0, top = 0, right = 0, bottom = 0;  // the picture's rectangle, for direct tiles
     PointField field;
     std::shared_ptr<ReferenceOrbit> reference;
-    DeepPassPacing pacing{kCallGrowth};  // single passes or many at once, whichever costs less work
+    // Single passes or many at once, whichever costs less work (a pass taken step by step costs
+    // kStepsPerPass moves).
+    DeepPassPacing pacing{kCallGrowth, PointStorage::kStepsPerPass};
     std::int64_t iterations = 0;
     double pointSteps = 0;
     double passSeconds = 0;
