@@ -366,11 +366,12 @@ struct LaneGroup : LanesAlongReference<W> {
     }
     static constexpr bool kStepsUniformly = true;
     static constexpr bool kStoresWhole = true;
-    // Steps U groups up to `steps` steps together where each group's lanes share an index and none
-    // can reach the reference's last value within them (the most of the steps): the index is then
-    // one number a group, the reference's value is read once for all its lanes, and the state stays
-    // in registers. Stops after the first step in which a lane rebased, with every group as Step
-    // leaves it. Returns the steps taken: 0 where a group does not qualify.
+    // Steps U groups up to `steps` steps together where each group's lanes share an index (the
+    // most of the steps), short of the reference's last value, which Step follows: the index is
+    // then one number a group, the reference's value is read once for all its lanes, and the state
+    // stays in registers. Stops after the first step in which a lane rebased, with every group as
+    // Step leaves it. Returns the steps taken: 0 where a group does not qualify or is one step from
+    // the last value.
     template <int U>
     static int UniformSteps(LaneGroup (&groups)[U], const DeepPassArgs& args, int steps) {
         const double* pairs = args.reference.start.pairs;
@@ -378,8 +379,13 @@ struct LaneGroup : LanesAlongReference<W> {
         for (int u = 0; u < U; ++u) {
             if (!groups[u].uniform) return 0;
             at[u] = static_cast<std::uint32_t>(groups[u].n[0]);
-            if (std::uint64_t{at[u]} + static_cast<std::uint64_t>(steps) >= args.reference.start.last) return 0;
+            // Never onto the last value: at most last - 1 - at steps (`last` lies past every index
+            // where the orbit has not ended).
+            const std::uint32_t last = args.reference.start.last;
+            const std::uint32_t beforeLast = last > at[u] ? last - at[u] - 1 : 0;
+            if (beforeLast < static_cast<std::uint32_t>(steps)) steps = static_cast<int>(beforeLast);
         }
+        if (steps <= 0) return 0;
         const double* bounds = args.reference.start.rebaseBounds;
         Real dzRe[U], dzIm[U], dcRe[U], dcIm[U], nextRe[U], nextIm[U];
         for (int u = 0; u < U; ++u) {
@@ -486,17 +492,16 @@ inline DeepLanesRun AdvanceLanes(const DeepPassArgs& args, int at, int end) {
     const ReferenceEnds<W> ends(args);
     DeepLanesRun run;
     for (std::uint32_t pass = 1; anyRunning; ++pass) {
-        int step = 0;
-        if constexpr (Group::kStepsUniformly) {
-            while (step < args.steps) {
+        for (int step = 0; step < args.steps;) {
+            if constexpr (Group::kStepsUniformly) {
                 const int taken = Group::UniformSteps(groups, args, args.steps - step);
-                if (taken == 0) break;
                 step += taken;
+                if (taken > 0) continue;
             }
-        }
-        for (; step < args.steps; ++step) {
+            // Lanes at different indices, or a step onto the reference's last value.
 #pragma GCC unroll 4
             for (int u = 0; u < U; ++u) groups[u].Step(args, ends);
+            ++step;
         }
         anyRunning = false;
         for (int u = 0; u < U; ++u) {
