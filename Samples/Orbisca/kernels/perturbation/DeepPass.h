@@ -369,9 +369,10 @@ struct LaneGroup : LanesAlongReference<W> {
     // Steps U groups up to `steps` steps together where each group's lanes share an index (the
     // most of the steps), short of the reference's last value, which Step follows: the index is
     // then one number a group, the reference's value is read once for all its lanes, and the state
-    // stays in registers. Stops after the first step in which a lane rebased, with every group as
-    // Step leaves it. Returns the steps taken: 0 where a group does not qualify or is one step from
-    // the last value.
+    // stays in registers. A group whose lanes all rebase in one step goes on so; the steps stop
+    // after one in which some lanes of a group rebased and others did not, with every group as
+    // Step leaves it. Returns the steps taken: 0 where a group does not qualify or is one step
+    // from the last value.
     template <int U>
     static int UniformSteps(LaneGroup (&groups)[U], const DeepPassArgs& args, int steps) {
         const double* pairs = args.reference.start.pairs;
@@ -393,28 +394,50 @@ struct LaneGroup : LanesAlongReference<W> {
             dcRe[u] = groups[u].dcRe, dcIm[u] = groups[u].dcIm;
         }
         int step = 0;
-        unsigned rebasing = 0;
-        while (step < steps) {
+        bool split = false;  // some lanes of a group rebased and others did not
+        for (;;) {
+            unsigned rebasing = 0;
+            while (step < steps) {
 #pragma GCC unroll 4
+                for (int u = 0; u < U; ++u) {
+                    const double* z = pairs + 2 * at[u];
+                    F::PerturbedStep(Lanes<W>::Splat(z[0]), Lanes<W>::Splat(z[1]), dzRe[u], dzIm[u], dcRe[u], dcIm[u],
+                                     nextRe[u], nextIm[u]);
+                    at[u] += 1;
+                    const double* next = pairs + 2 * at[u];
+                    const Real side =
+                        RebaseSide(Lanes<W>::Splat(next[0]), Lanes<W>::Splat(next[1]), nextRe[u], nextIm[u]);
+                    rebasing |= LessBits<W>(side, Lanes<W>::Splat(bounds[at[u]]));
+                }
+                ++step;
+                if (__builtin_expect(rebasing != 0, 0)) break;
+                for (int u = 0; u < U; ++u) dzRe[u] = nextRe[u], dzIm[u] = nextIm[u];
+            }
+            if (rebasing == 0) break;
+            // A group whose lanes all rebase goes on together from the orbit's start, each lane's
+            // whole z its difference (as Step leaves them); one whose lanes part stops the steps.
+            Bits closer[U];
             for (int u = 0; u < U; ++u) {
                 const double* z = pairs + 2 * at[u];
-                F::PerturbedStep(Lanes<W>::Splat(z[0]), Lanes<W>::Splat(z[1]), dzRe[u], dzIm[u], dcRe[u], dcIm[u],
-                                 nextRe[u], nextIm[u]);
-                at[u] += 1;
-                const double* next = pairs + 2 * at[u];
-                const Real side = RebaseSide(Lanes<W>::Splat(next[0]), Lanes<W>::Splat(next[1]), nextRe[u], nextIm[u]);
-                rebasing |= LessBits<W>(side, Lanes<W>::Splat(bounds[at[u]]));
+                const Real side = RebaseSide(Lanes<W>::Splat(z[0]), Lanes<W>::Splat(z[1]), nextRe[u], nextIm[u]);
+                closer[u] = reinterpret_cast<Bits>(side < Lanes<W>::Splat(bounds[at[u]]));
+                const unsigned lanes = LaneBits<W>(closer[u]);
+                split = split || (lanes != 0 && lanes != (1u << W) - 1);
             }
-            ++step;
-            if (__builtin_expect(rebasing != 0, 0)) break;
-            for (int u = 0; u < U; ++u) dzRe[u] = nextRe[u], dzIm[u] = nextIm[u];
+            if (split) break;
+            for (int u = 0; u < U; ++u) {
+                const double* z = pairs + 2 * at[u];
+                dzRe[u] = formula_math::Select(closer[u], Lanes<W>::Splat(z[0]) + nextRe[u], nextRe[u]);
+                dzIm[u] = formula_math::Select(closer[u], Lanes<W>::Splat(z[1]) + nextIm[u], nextIm[u]);
+                if (closer[u][0] != 0) at[u] = 0;
+            }
         }
         for (int u = 0; u < U; ++u) {
             LaneGroup& group = groups[u];
             group.n = Bits{} + static_cast<std::int64_t>(at[u]);
             group.referenceRe = Lanes<W>::Splat(pairs[2 * at[u]]);
             group.referenceIm = Lanes<W>::Splat(pairs[2 * at[u] + 1]);
-            if (rebasing == 0) {
+            if (!split) {
                 group.dzRe = dzRe[u], group.dzIm = dzIm[u];
                 continue;
             }
