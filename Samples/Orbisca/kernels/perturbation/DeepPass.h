@@ -395,6 +395,7 @@ struct LaneGroup : LanesAlongReference<W> {
         }
         int step = 0;
         bool split = false;  // some lanes of a group rebased and others did not
+        Bits closer[U];      // after a step in which lanes rebased: those that did
         for (;;) {
             unsigned rebasing = 0;
             while (step < steps) {
@@ -416,7 +417,6 @@ struct LaneGroup : LanesAlongReference<W> {
             if (rebasing == 0) break;
             // A group whose lanes all rebase goes on together from the orbit's start, each lane's
             // whole z its difference (as Step leaves them); one whose lanes part stops the steps.
-            Bits closer[U];
             for (int u = 0; u < U; ++u) {
                 const double* z = pairs + 2 * at[u];
                 const Real side = RebaseSide(Lanes<W>::Splat(z[0]), Lanes<W>::Splat(z[1]), nextRe[u], nextIm[u]);
@@ -442,11 +442,9 @@ struct LaneGroup : LanesAlongReference<W> {
                 continue;
             }
             // As Step does it: the lanes that rebase take their whole z (Z_0 = 0 for them).
-            const Real side = RebaseSide(group.referenceRe, group.referenceIm, nextRe[u], nextIm[u]);
-            const Bits closer = reinterpret_cast<Bits>(side < Lanes<W>::Splat(bounds[at[u]]));
-            group.dzRe = formula_math::Select(closer, group.referenceRe + nextRe[u], nextRe[u]);
-            group.dzIm = formula_math::Select(closer, group.referenceIm + nextIm[u], nextIm[u]);
-            group.n &= ~closer;
+            group.dzRe = formula_math::Select(closer[u], group.referenceRe + nextRe[u], nextRe[u]);
+            group.dzIm = formula_math::Select(closer[u], group.referenceIm + nextIm[u], nextIm[u]);
+            group.n &= ~closer[u];
             group.FetchReference(args);
         }
         return step;
